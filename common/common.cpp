@@ -1,0 +1,246 @@
+#include "common.h"
+
+#include "ansi.h"
+#include "catalogue.h"
+#include "files.h"
+#include "fatal.h"
+#include "paths.h"
+#include "tracklog.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vz {
+namespace {
+
+constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
+constexpr qint64 MaxUsersFileBytes = UserRecordLength * 32769LL;
+
+} // namespace
+
+const StoryPage &StoryPages::page(int f) const
+{
+    static const StoryPage empty;
+    return f >= 1 && f <= int(pages.size()) ? pages[f - 1] : empty;
+}
+
+bool isReservedSettingsName(const QString &fileName)
+{
+    const QString upper = fileName.trimmed().toUpper();
+    return upper == u"GLOBSET.VZ" || upper == u"USERS.VZ" || upper == u"LOG.VZ";
+}
+
+Common::Common(const ProgramTraits &traits, Seams &seams) : m_traits(traits), m_seams(seams) {}
+
+QString Common::programFile(const QString &fileName) const
+{
+    return JoinPath(ProgramDir, fileName);
+}
+
+void Common::LoadGlobalSettings()
+{
+    const QString path = programFile(QStringLiteral("GLOBSET.VZ"));
+    const std::optional<QByteArray> bytes = readFileBytes(path, MaxSettingsFileBytes);
+    const std::optional<vz::GlobalSettings> record = bytes ? decodeGlobalSettings(*bytes) : std::nullopt;
+    if (!record)
+        FatalError(path, QStringLiteral("settingload"));
+    GlobalSettings = *record;
+}
+
+bool Common::SaveGlobalSettings(int16_t showMessage)
+{
+    const QString path = programFile(QStringLiteral("GLOBSET.VZ"));
+    bool ok;
+    {
+        BusyPointer busy(m_seams);
+        ok = writeRecord(path, encodeGlobalSettings(GlobalSettings));
+    }
+    if (!ok && showMessage != 0) {
+        m_seams.message(MessageIcon::Warning, QStringLiteral("Can't write"),
+                        QStringLiteral("It was not possible to save the details concerning tracking or usernames or the password.")
+                            + CrLf + CrLf + QStringLiteral("Any changes you have made have been be cancelled."),
+                        MessageButtons::Ok);
+        LoadGlobalSettings();
+    }
+    return ok;
+}
+
+void Common::LoadUserSettings(const QString &fileName)
+{
+    const QString path = programFile(fileName);
+    std::optional<UserSettings> record;
+    {
+        BusyPointer busy(m_seams);
+        // A user whose name has no letters keeps it as the stem: such a name
+        // must not reach a file outside the program directory, nor another
+        // kind of settings file.
+        if (isPlainFileName(fileName) && !isReservedSettingsName(fileName))
+            if (const std::optional<QByteArray> bytes = readFileBytes(path, MaxSettingsFileBytes))
+                record = decodeUserSettings(*bytes);
+    }
+    if (!record)
+        FatalError(path, QStringLiteral("settingload"));
+    LoadedSettings = *record;
+}
+
+bool Common::SaveUserSettings(const QString &fileName, int16_t showMessage)
+{
+    const QString path = programFile(fileName);
+    const bool ok = isPlainFileName(fileName) && !isReservedSettingsName(fileName)
+                    && writeRecord(path, encodeUserSettings(LoadedSettings));
+    if (!ok && showMessage == 1)
+        m_seams.message(MessageIcon::Warning, m_traits.title,
+                        QStringLiteral("It was not possible to save the settings file") + CrLf + nativePath(path),
+                        MessageButtons::Ok);
+    return ok;
+}
+
+void Common::LoadUserList()
+{
+    const QString path = programFile(QStringLiteral("USERS.VZ"));
+    std::optional<QStringList> list;
+    {
+        BusyPointer busy(m_seams);
+        UserList = QStringList{QString()};
+        if (const std::optional<QByteArray> bytes = readFileBytes(path, MaxUsersFileBytes))
+            list = decodeUserList(*bytes);
+    }
+    if (!list)
+        FatalError(path, QStringLiteral("file"));
+    UserList = *list;
+}
+
+int16_t Common::AppendSessionToLog(const QString &entry, const QString &name)
+{
+    const QString real = resolveExisting(programFile(QStringLiteral("LOG.VZ")));
+    if (real.isEmpty() || !QFileInfo(real).isFile() || QFileInfo(real).size() == 0)
+        return 0;
+    LogAppend outcome;
+    bool written;
+    {
+        // Another program adding its entry at the same moment holds the lock:
+        // the log counts as busy and the caller tries again.
+        QLockFile lock(real + QStringLiteral(".lock"));
+        lock.setStaleLockTime(10000);
+        if (!lock.tryLock(0))
+            return 0;
+        const std::optional<QByteArray> bytes = readFileBytes(real, MaxLogFileBytes);
+        if (!bytes)
+            return 0;
+        const LogAppendOutcome result = appendToLogBytes(*bytes, toAnsi(entry), toAnsi(name));
+        if (result.result == LogAppend::Failed)
+            return 0;
+        outcome = result.result;
+        written = replaceFileAtomically(real, result.fileBytes);
+    }
+    if (outcome == LogAppend::NearlyFull)
+        m_seams.message(MessageIcon::Information, QStringLiteral("Log too long"),
+                        QStringLiteral("Message for teacher.") + CrLf + CrLf + QStringLiteral("The tracking log file is nearly full.")
+                            + CrLf + CrLf + QStringLiteral("Please delete some of it."),
+                        MessageButtons::Ok);
+    return written ? -1 : 0;
+}
+
+QString Common::LookupStory(const QString &stem)
+{
+    const StoryLookup found = lookupStory(stem);
+    AuthorLine = found.authorLine;
+    return found.title;
+}
+
+QString Common::NameToStem(const QString &name) const
+{
+    return vz::NameToStem(name, CurrentSettings.SayAasAY());
+}
+
+QString Common::FindFile(const QString &name, int16_t ask)
+{
+    QString copy = name;
+    return FindFile(copy, ask);
+}
+
+QString Common::FindFile(QString &name, int16_t ask)
+{
+    // Names come from data files: one that would climb out of the folder it
+    // is joined to is never looked for, and never asked for.
+    if (!staysInside(name))
+        return {};
+    const QString startDataDir = DataDir;
+    for (;;) {
+        const QString inProgram = JoinPath(ProgramDir, name);
+        if (fileExists(inProgram))
+            return inProgram;
+        const QString inData = JoinPath(DataDir, name);
+        if (fileExists(inData)) {
+            if (MessageChannel == u"AGAIN" && DataDir != startDataDir) {
+                m_seams.showNoData(*this);
+                if (MessageChannel == u"YES") {
+                    GlobalSettings.DataDirSetting = DataDir;
+                    SaveGlobalSettings(1);
+                }
+            }
+            m_seams.resetPointer();
+            return inData;
+        }
+        name = name.toUpper();
+        if (m_traits.rhymesRetry) {
+            const qsizetype p = name.indexOf(QStringLiteral("RHYMES"));
+            if (p >= 0) {
+                const QString words = JoinPath(DataDir, name.left(p) + QStringLiteral("WDS") + name.mid(p + 6));
+                if (fileExists(words))
+                    return words;
+            }
+        }
+        if (ask == 0) {
+            m_seams.resetPointer();
+            return {};
+        }
+        MessageChannel = name;
+        m_seams.showNoData(*this);
+        BusyPointer busy(m_seams);
+        const float t = float(std::nearbyint(m_seams.clock()));
+        waitUntil(t + 1.0f, m_traits.findFileGuard);
+    }
+}
+
+void Common::ReadStoryFile(StoryPages &out)
+{
+    const QString path = JoinPath(DataDir, QStringLiteral("DATA\\") + StoryStem + QStringLiteral(".DAT"));
+    // A stem that would leave the DATA folder names no story file.
+    const bool plain = isPlainFileName(StoryStem + QStringLiteral(".DAT"));
+    const std::optional<QByteArray> bytes = plain ? readFileBytes(path, MaxStoryFileBytes) : std::nullopt;
+    if (!bytes) {
+        // Far too large to be a story is a corrupt file, not a missing one.
+        const bool tooLarge = plain && fileExists(path) && QFileInfo(resolveExisting(path)).size() > MaxStoryFileBytes;
+        FatalError(path, tooLarge ? QStringLiteral("badfile") : QStringLiteral("file"));
+    }
+    StoryData data = parseStoryData(*bytes);
+    if (data.error != StoryError::None)
+        FatalError(path, storyErrorKind(data.error));
+    out.pages = std::move(data.pages);
+    out.PageCount = 10;
+}
+
+void Common::FatalError(const QString &text, const QString &kind)
+{
+    m_seams.resetPointer();
+    const MessageText message = fatalMessage(kind, text, m_traits.title, DataDir);
+    m_seams.message(MessageIcon::Warning, message.title, message.text, MessageButtons::Ok);
+    m_seams.endProgram();
+    std::abort(); // endProgram never returns
+}
+
+void Common::waitUntil(float deadline, float guard)
+{
+    for (;;) {
+        const float t = m_seams.clock();
+        if (t > deadline || t < guard)
+            return;
+        m_seams.idle();
+    }
+}
+
+} // namespace vz

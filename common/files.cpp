@@ -1,0 +1,160 @@
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vz {
+namespace {
+
+QStringList components(const QString &pathText, QString *root)
+{
+    QString text = pathText;
+    text.replace(u'\\', u'/');
+    root->clear();
+#ifdef Q_OS_WIN
+    if (text.size() >= 2 && text[1] == u':') {
+        *root = text.left(2) + u'/';
+        text = text.mid(2);
+    }
+#endif
+    if (text.startsWith(u'/')) {
+        if (root->isEmpty())
+            *root = QStringLiteral("/");
+    } else if (root->isEmpty()) {
+        *root = QDir::currentPath();
+    }
+    return text.split(u'/', Qt::SkipEmptyParts);
+}
+
+QString childOf(const QString &dir, const QString &name)
+{
+    return dir.endsWith(u'/') ? dir + name : dir + u'/' + name;
+}
+
+// The entry of dir called name, exactly or else without regard to case.
+QString matchEntry(const QString &dir, const QString &name)
+{
+    const QString exact = childOf(dir, name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return childOf(dir, entry);
+    return {};
+}
+
+QString resolveDirAndName(const QString &pathText, QString *name)
+{
+    QString root;
+    QStringList parts = components(pathText, &root);
+    if (parts.isEmpty())
+        return {};
+    *name = parts.takeLast();
+    QString dir = root;
+    for (const QString &part : parts) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            dir = QFileInfo(dir).path();
+            continue;
+        }
+        dir = matchEntry(dir, part);
+        if (dir.isEmpty() || !QFileInfo(dir).isDir())
+            return {};
+    }
+    return dir;
+}
+
+} // namespace
+
+QString resolveExisting(const QString &pathText)
+{
+    QString name;
+    const QString dir = resolveDirAndName(pathText, &name);
+    if (dir.isEmpty())
+        return pathText.trimmed() == u"/" ? QStringLiteral("/") : QString();
+    if (name == u"." || name == u"..")
+        return QFileInfo(childOf(dir, name)).canonicalFilePath();
+    return matchEntry(dir, name);
+}
+
+bool fileExists(const QString &pathText)
+{
+    const QString real = resolveExisting(pathText);
+    return !real.isEmpty() && QFileInfo(real).isFile();
+}
+
+bool dirExists(const QString &pathText)
+{
+    const QString real = resolveExisting(pathText);
+    return !real.isEmpty() && QFileInfo(real).isDir();
+}
+
+QString resolveForWrite(const QString &pathText)
+{
+    QString name;
+    const QString dir = resolveDirAndName(pathText, &name);
+    if (dir.isEmpty() || name == u"." || name == u"..")
+        return {};
+    const QString existing = matchEntry(dir, name);
+    return existing.isEmpty() ? childOf(dir, name) : existing;
+}
+
+QString nativePath(const QString &pathText)
+{
+    QString text = pathText;
+    text.replace(u'\\', u'/');
+    return QDir::toNativeSeparators(text);
+}
+
+std::optional<QByteArray> readFileBytes(const QString &pathText, qint64 maxBytes)
+{
+    const QString real = resolveExisting(pathText);
+    if (real.isEmpty())
+        return std::nullopt;
+    QFile file(real);
+    if (!QFileInfo(real).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool replaceFileAtomically(const QString &pathText, const QByteArray &bytes)
+{
+    const QString real = resolveForWrite(pathText);
+    if (real.isEmpty())
+        return false;
+    QSaveFile file(real);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Flush before commit: a short write found only at commit would still
+    // be renamed over the old file.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool writeRecord(const QString &pathText, const QByteArray &record)
+{
+    QByteArray content = record;
+    const QString real = resolveExisting(pathText);
+    if (!real.isEmpty()) {
+        QFile old(real);
+        if (old.open(QIODevice::ReadOnly) && old.size() > record.size() && old.size() < (1 << 20)) {
+            const QByteArray rest = old.readAll();
+            content.append(rest.mid(record.size()));
+        }
+    }
+    return replaceFileAtomically(pathText, content);
+}
+
+} // namespace vz

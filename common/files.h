@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+// Turns a path text (either separator, as composed by JoinPath) into the
+// file on disk. Each component that is not found exactly is matched without
+// regard to case, since data from a CD is upper case and the programs
+// upper-case names. Returns the real path, or empty when nothing is there.
+QString resolveExisting(const QString &pathText);
+bool fileExists(const QString &pathText); // a file, not a folder
+bool dirExists(const QString &pathText);
+
+// The real path at which to write pathText: an existing file of that name
+// (matched as above), otherwise the name as given inside its resolved folder.
+// Empty when the folder does not exist.
+QString resolveForWrite(const QString &pathText);
+
+// Shows a path text the way the platform writes paths.
+QString nativePath(const QString &pathText);
+
+// Whole-file access for the small files of the system. A file larger than
+// maxBytes is not read (nothing is returned).
+std::optional<QByteArray> readFileBytes(const QString &pathText, qint64 maxBytes);
+
+// Replaces a file's content by writing a temporary file beside it and
+// renaming it over the old one, so that a crash never leaves a torn record.
+bool replaceFileAtomically(const QString &pathText, const QByteArray &bytes);
+
+// Writes a record over the start of a file and keeps whatever followed it,
+// as a record write would; atomically as above.
+bool writeRecord(const QString &pathText, const QByteArray &record);
+
+} // namespace vz

@@ -1,0 +1,111 @@
+#include "tracklog.h"
+
+#include "ansi.h"
+#include "bytes.h"
+#include "numbers.h"
+
+namespace vz {
+
+std::optional<QStringList> decodeUserList(QByteArrayView bytes)
+{
+    if (bytes.size() < UserRecordLength)
+        return std::nullopt;
+    const auto record = [&](qsizetype i) {
+        const qsizetype at = i * UserRecordLength;
+        QByteArray r = at < bytes.size() ? bytes.sliced(at, qMin<qsizetype>(UserRecordLength, bytes.size() - at)).toByteArray()
+                                         : QByteArray();
+        return trimSpaces(fromAnsi(r));
+    };
+    QStringList list{record(0)};
+    const QByteArray first = bytes.first(UserRecordLength).toByteArray();
+    const std::optional<int16_t> n = leadingInt16(first);
+    if (!n)
+        return std::nullopt;
+    // Names past the end of a short file read as blanks; the count cannot
+    // exceed what 16-bit programs can hold.
+    for (int i = 1; i <= *n; ++i)
+        list.append(record(i));
+    return list;
+}
+
+QByteArray encodeUserList(const QStringList &names)
+{
+    QByteArray out = fixedField(QString::number(names.size()), UserRecordLength);
+    for (const QString &name : names)
+        out += fixedField(name, UserRecordLength);
+    return out;
+}
+
+std::optional<QByteArray> decodeLog(QByteArrayView fileBytes)
+{
+    if (fileBytes.size() < 2 || fileBytes.size() > MaxLogFileBytes)
+        return std::nullopt;
+    const uint16_t length = ByteReader(fileBytes).uint16At(0);
+    if (length > fileBytes.size() - 2)
+        return std::nullopt;
+    return fileBytes.sliced(2, length).toByteArray();
+}
+
+QByteArray encodeLog(const QByteArray &text)
+{
+    QByteArray out(2, '\0');
+    out[0] = char(text.size() & 0xFF);
+    out[1] = char((text.size() >> 8) & 0xFF);
+    return out + text;
+}
+
+QByteArray insertLogEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name)
+{
+    static const QByteArray crlf("\r\n");
+    QByteArray text = logText;
+    qsizetype insertAt; // 0-based: the entry goes before this byte
+    const qsizetype p = text.indexOf("Log for " + name);
+    if (p >= 0) {
+        // The section runs to the next "Log" or "===" after its header.
+        qsizetype i = p + 1;
+        for (; i < text.size() - 1; ++i) {
+            const QByteArray three = text.mid(i, 3);
+            if (three == "Log" || three == "===")
+                break;
+        }
+        insertAt = i;
+    } else {
+        text += "=====" + crlf + "Log for " + name + crlf + crlf;
+        insertAt = text.size();
+    }
+    if (insertAt < text.size() - 1)
+        text.insert(insertAt, entry + crlf);
+    else
+        text += entry + crlf;
+    return text;
+}
+
+LogAppendOutcome appendToLogBytes(QByteArrayView oldFile, const QByteArray &entry, const QByteArray &name)
+{
+    const std::optional<QByteArray> text = decodeLog(oldFile);
+    if (!text)
+        return {};
+    const bool nearlyFull = text->size() > NearlyFullLogText;
+    const QByteArray newText = insertLogEntry(*text, entry, name);
+    if (newText.size() + 2 > MaxLogFileBytes)
+        return {};
+    return {nearlyFull ? LogAppend::NearlyFull : LogAppend::Written, encodeLog(newText)};
+}
+
+QString SessionTimeText(float start, float end, int16_t form)
+{
+    const float span = end - start + 50.0f;
+    // Wider than 16 bits: a session of many hours must not overflow.
+    const long s = long(roundHalfEven(double(span)));
+    long minutes = s / 60; // truncates towards zero
+    if (s < 0)
+        minutes += 1440;
+    QString text = QString::number(minutes) + QStringLiteral(" min");
+    if (form == 1)
+        text += QStringLiteral("ute");
+    if (minutes != 1)
+        text += u's';
+    return text;
+}
+
+} // namespace vz

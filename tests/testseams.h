@@ -1,0 +1,148 @@
+#pragma once
+
+#include "common.h"
+#include "seams.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+namespace vz::test {
+
+// Thrown where the program would end, so that a test can see how it ended.
+struct ProgramEnded : std::runtime_error {
+    ProgramEnded() : std::runtime_error("program ended") {}
+};
+
+struct ShownMessage {
+    MessageIcon icon;
+    QString title;
+    QString text;
+    MessageButtons buttons;
+};
+
+// Seams whose clock, chance and dialogs the test scripts. The clock moves
+// on by clockStep at every reading, so no wait takes real time.
+class ScriptedSeams : public Seams {
+public:
+    float now = 36000.0f;
+    float clockStep = 0.25f;
+    std::deque<float> randoms;
+    std::deque<MessageAnswer> answers;
+    QList<ShownMessage> messages;
+    std::function<void(Common &)> onNoData;
+    int noDataShown = 0;
+    int busyDepth = 0;
+    int idles = 0;
+
+    float clock() override
+    {
+        const float t = now;
+        now += clockStep;
+        if (now >= 86400.0f)
+            now -= 86400.0f;
+        return t;
+    }
+    float random() override
+    {
+        if (randoms.empty())
+            return 0.5f;
+        const float r = randoms.front();
+        randoms.pop_front();
+        return r;
+    }
+    void idle() override { ++idles; }
+    void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+    MessageAnswer message(MessageIcon icon, const QString &title, const QString &text, MessageButtons buttons) override
+    {
+        messages.append({icon, title, text, buttons});
+        if (!answers.empty()) {
+            const MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    void showNoData(Common &common) override
+    {
+        ++noDataShown;
+        if (onNoData)
+            onNoData(common);
+        else
+            endProgram();
+    }
+    [[noreturn]] void endProgram() override { throw ProgramEnded(); }
+};
+
+// A scratch installation: a program directory and a data directory.
+class Scratch {
+public:
+    QTemporaryDir dir;
+    QString programDir() const { return dir.path() + QStringLiteral("/prog"); }
+    QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
+
+    Scratch()
+    {
+        QDir().mkpath(programDir());
+        QDir().mkpath(dataDir());
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write test file");
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+    QString prog(const QString &name) const { return programDir() + u'/' + name; }
+    QString data(const QString &name) const { return dataDir() + u'/' + name; }
+};
+
+// Bytes whose every position is distinct from its neighbours, to show that
+// fields nobody changes survive a load and save untouched.
+inline QByteArray distinctiveBytes(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char((i * 37 + 11) & 0xFF);
+    return b;
+}
+
+// Makes every write past the given size fail, even for root, for the life
+// of the guard: a dependable way to see what a failed save does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace vz::test

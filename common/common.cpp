@@ -165,7 +165,10 @@ QString Common::FindFile(const QString &name, int16_t ask)
 QString Common::FindFile(QString &name, int16_t ask)
 {
     // Names come from data files: one that would climb out of the folder it
-    // is joined to is never looked for, and never asked for.
+    // is joined to is never looked for, and never asked for. Leading
+    // backslashes go, as every join removes them.
+    while (name.startsWith(u'\\'))
+        name.remove(0, 1);
     if (!staysInside(name))
         return {};
     const QString startDataDir = DataDir;

@@ -1,0 +1,533 @@
+// vzadmin: sets up and looks after an installation of the programs (the
+// settings files, users list and tracking log in the program folder) and
+// packs and inspects story data files.
+
+#include "ansi.h"
+#include "common.h"
+#include "catalogue.h"
+#include "fatal.h"
+#include "files.h"
+#include "paths.h"
+#include "settings.h"
+#include "storyfile.h"
+#include "tracklog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+
+using namespace vz;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// An error the user can act on: printed, and the tool exits with status 1.
+struct Failure {
+    QString message;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw Failure{message};
+}
+
+const char kUsage[] = R"(Usage: vzadmin COMMAND ...
+
+Installation (DIR is the program folder, beside Bram and Tula):
+  init DIR [--users NAMES] [--user-mode N] [--tracking on|off]
+           [--password P] [--data-dir D] [--force]
+      Make GLOBSET.VZ, TEACHER.VZ, USERS.VZ and LOG.VZ. NAMES is a
+      comma-separated list. Existing files are kept unless --force is given.
+  show DIR                    Print the settings of an installation.
+  users list DIR              Print the users list.
+  users add DIR NAME...       Add children to the users list.
+  users remove DIR NAME...    Take names off the list (their settings stay).
+  password set DIR P          Set the teacher password (capitals and digits,
+                              at most 8).
+  password clear DIR          Remove the teacher password.
+  mode DIR [N]                Print or set how users are handled:
+                              0 no sign-in, everybody uses TEACHER.VZ
+                              1 sign-in, everybody uses TEACHER.VZ
+                              3 sign-in, each child has settings of their own
+  tracking on|off DIR         Switch the tracking log on or off.
+  log show DIR                Print the tracking log.
+
+Story data files:
+  story pack PLAIN OUT.DAT    Write a story data file from a frame description.
+  story dump FILE.DAT [--json]
+                              Read a story data file as the games do and print
+                              its pages.
+)";
+
+QString fileIn(const QString &dir, const QString &name)
+{
+    return QDir(dir).filePath(name);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+GlobalSettings readGlobal(const QString &dir)
+{
+    const QString path = fileIn(dir, QStringLiteral("GLOBSET.VZ"));
+    const std::optional<QByteArray> bytes = readFileBytes(path, 64 * 1024);
+    const std::optional<GlobalSettings> g = bytes ? decodeGlobalSettings(*bytes) : std::nullopt;
+    if (!g)
+        fail(QStringLiteral("%1 is missing or damaged. Is %2 an installation folder? 'vzadmin init' makes one.")
+                 .arg(shown(path), shown(dir)));
+    return *g;
+}
+
+void writeGlobal(const QString &dir, const GlobalSettings &g)
+{
+    if (!writeRecord(fileIn(dir, QStringLiteral("GLOBSET.VZ")), encodeGlobalSettings(g)))
+        fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, QStringLiteral("GLOBSET.VZ")))));
+}
+
+UserSettings readUser(const QString &dir, const QString &fileName)
+{
+    const QString path = fileIn(dir, fileName);
+    const std::optional<QByteArray> bytes = readFileBytes(path, 64 * 1024);
+    const std::optional<UserSettings> u = bytes ? decodeUserSettings(*bytes) : std::nullopt;
+    if (!u)
+        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
+    return *u;
+}
+
+QStringList readUsers(const QString &dir)
+{
+    const QString path = fileIn(dir, QStringLiteral("USERS.VZ"));
+    const std::optional<QByteArray> bytes = readFileBytes(path, 1024 * 1024);
+    const std::optional<QStringList> list = bytes ? decodeUserList(*bytes) : std::nullopt;
+    if (!list)
+        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
+    return list->mid(1);
+}
+
+void writeUsers(const QString &dir, const QStringList &names)
+{
+    if (!replaceFileAtomically(fileIn(dir, QStringLiteral("USERS.VZ")), encodeUserList(names)))
+        fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, QStringLiteral("USERS.VZ")))));
+}
+
+QString stemOf(const QString &name)
+{
+    // The settings file of a child is named as the games name it; the
+    // letter "A" alone depends on a flag no new user has set.
+    return NameToStem(name, 0);
+}
+
+// Why a name cannot be a user, or empty when it can.
+QString nameProblem(const QString &name, const QStringList &others)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("a name cannot be empty");
+    if (name != name.trimmed())
+        return QStringLiteral("'%1' starts or ends with a space").arg(name);
+    if (name.size() > UserRecordLength)
+        return QStringLiteral("'%1' is longer than %2 characters").arg(name).arg(UserRecordLength);
+    bool lossless = true;
+    toAnsi(name, &lossless);
+    if (!lossless)
+        return QStringLiteral("'%1' has a character the users list cannot hold").arg(name);
+    const QString stem = stemOf(name);
+    const QString file = stem + QStringLiteral(".VZ");
+    if (!isPlainFileName(file))
+        return QStringLiteral("'%1' would not make a safe settings file name").arg(name);
+    if (isReservedSettingsName(file))
+        return QStringLiteral("'%1' would use the settings file %2, which belongs to the installation").arg(name, file);
+    for (const QString &other : others) {
+        if (other.compare(name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("'%1' is on the list already").arg(name);
+        if (stemOf(other) == stem)
+            return QStringLiteral("'%1' and '%2' would share the settings file %3").arg(name, other, file);
+    }
+    return {};
+}
+
+QString parsePassword(const QString &p)
+{
+    const QString upper = p.toUpper();
+    if (upper.size() > 8)
+        fail(QStringLiteral("A password has at most 8 characters."));
+    for (QChar c : upper)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            fail(QStringLiteral("A password is made of letters A to Z and digits only."));
+    return upper;
+}
+
+QString storedPassword(const QString &plain)
+{
+    return *scrambleText(plain, 8);
+}
+
+int parseMode(const QString &text)
+{
+    bool ok = false;
+    const int mode = text.toInt(&ok);
+    if (!ok || mode < 0 || mode > 3)
+        fail(QStringLiteral("The user mode is 0, 1, 2 or 3, not '%1'.").arg(text));
+    return mode;
+}
+
+// Users in individual mode each need a settings file; a missing one starts
+// as a copy of the teacher's.
+QStringList makeMissingUserFiles(const QString &dir, const QStringList &names)
+{
+    QStringList made;
+    const QByteArray teacher = encodeUserSettings(readUser(dir, QStringLiteral("TEACHER.VZ")));
+    for (const QString &name : names) {
+        const QString file = stemOf(name) + QStringLiteral(".VZ");
+        if (name.compare(QStringLiteral("Teacher"), Qt::CaseInsensitive) == 0 || fileExists(fileIn(dir, file)))
+            continue;
+        if (!replaceFileAtomically(fileIn(dir, file), teacher))
+            fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, file))));
+        made << file;
+    }
+    return made;
+}
+
+int cmdInit(QStringList args)
+{
+    if (args.isEmpty())
+        fail(QStringLiteral("init needs the installation folder."));
+    const QString dir = args.takeFirst();
+    QStringList users;
+    int mode = 0;
+    bool tracking = true, force = false;
+    QString password, dataDir;
+    while (!args.isEmpty()) {
+        const QString opt = args.takeFirst();
+        const auto value = [&]() {
+            if (args.isEmpty())
+                fail(QStringLiteral("%1 needs a value.").arg(opt));
+            return args.takeFirst();
+        };
+        if (opt == u"--users")
+            users = value().split(u',', Qt::SkipEmptyParts);
+        else if (opt == u"--user-mode")
+            mode = parseMode(value());
+        else if (opt == u"--tracking") {
+            const QString v = value();
+            if (v != u"on" && v != u"off")
+                fail(QStringLiteral("--tracking takes on or off."));
+            tracking = v == u"on";
+        } else if (opt == u"--password")
+            password = parsePassword(value());
+        else if (opt == u"--data-dir")
+            dataDir = value();
+        else if (opt == u"--force")
+            force = true;
+        else
+            fail(QStringLiteral("Unknown option '%1'.").arg(opt));
+    }
+    for (QString &u : users)
+        u = u.trimmed();
+    for (int i = 0; i < users.size(); ++i) {
+        const QString problem = nameProblem(users[i], users.mid(0, i));
+        if (!problem.isEmpty())
+            fail(QStringLiteral("Cannot add the user: %1.").arg(problem));
+    }
+    if (toAnsi(dataDir).size() > 255)
+        fail(QStringLiteral("The data folder name is longer than 255 characters."));
+    if (!QDir().mkpath(dir))
+        fail(QStringLiteral("Could not make the folder %1.").arg(shown(dir)));
+    const QStringList files{u"GLOBSET.VZ"_s, u"TEACHER.VZ"_s, u"USERS.VZ"_s, u"LOG.VZ"_s};
+    if (!force) {
+        QStringList existing;
+        for (const QString &f : files)
+            if (fileExists(fileIn(dir, f)))
+                existing << f;
+        if (!existing.isEmpty())
+            fail(QStringLiteral("%1 already holds %2. Nothing was changed; add --force to replace them.")
+                     .arg(shown(dir), existing.join(QStringLiteral(", "))));
+    }
+    GlobalSettings g;
+    g.UserMode = int16_t(mode);
+    g.TrackingOn = tracking ? 1 : 0;
+    g.TeacherPassword = storedPassword(password);
+    g.DataDirSetting = dataDir;
+    UserSettings teacher;
+    const bool ok = replaceFileAtomically(fileIn(dir, QStringLiteral("TEACHER.VZ")), encodeUserSettings(teacher))
+                    && replaceFileAtomically(fileIn(dir, QStringLiteral("USERS.VZ")), encodeUserList(users))
+                    && replaceFileAtomically(fileIn(dir, QStringLiteral("LOG.VZ")), encodeLog(QByteArray()))
+                    && replaceFileAtomically(fileIn(dir, QStringLiteral("GLOBSET.VZ")), encodeGlobalSettings(g));
+    if (!ok)
+        fail(QStringLiteral("Could not write the settings files in %1.").arg(shown(dir)));
+    QStringList made = files;
+    if (mode == 3)
+        made += makeMissingUserFiles(dir, users);
+    out() << "Made " << made.join(QStringLiteral(", ")) << " in " << shown(dir) << ".\n";
+    return 0;
+}
+
+QString modeText(int mode)
+{
+    switch (mode) {
+    case 0: return QStringLiteral("no sign-in; everybody uses TEACHER.VZ");
+    case 1: return QStringLiteral("sign-in; everybody uses TEACHER.VZ");
+    case 2: return QStringLiteral("no sign-in; everybody uses TEACHER.VZ");
+    case 3: return QStringLiteral("sign-in; each child has settings of their own");
+    default: return QStringLiteral("not a mode these programs know");
+    }
+}
+
+int cmdShow(QStringList args)
+{
+    if (args.size() != 1)
+        fail(QStringLiteral("show takes the installation folder."));
+    const QString dir = args[0];
+    const GlobalSettings g = readGlobal(dir);
+    const UserSettings t = readUser(dir, QStringLiteral("TEACHER.VZ"));
+    out() << "User mode: " << g.UserMode << " (" << modeText(g.UserMode) << ")\n";
+    out() << "Tracking log: " << (g.TrackingOn == 1 ? "on" : "off") << "\n";
+    out() << "Teacher password: " << (UnscrambleText(g.TeacherPassword, 8).isEmpty() ? "none" : "set") << "\n";
+    out() << "Data folder: " << (trimSpaces(g.DataDirSetting).isEmpty() ? QStringLiteral("(set at the first start)")
+                                                                       : trimSpaces(g.DataDirSetting))
+          << "\n";
+    out() << "Users: " << readUsers(dir).join(QStringLiteral(", ")) << "\n";
+    const auto slot = [&](const char *program, int k) {
+        const ProgramSlot &s = t.ProgramSlot[size_t(k)];
+        const QString story = trimSpaces(s.Story);
+        out() << program << " (TEACHER.VZ): start-up story " << (story.isEmpty() ? QStringLiteral("(first found)") : story)
+              << ", options " << s.Options << "\n";
+    };
+    slot("Blendwise", UserSettings::BramSlot);
+    slot("Sentences", UserSettings::TulaSlot);
+    return 0;
+}
+
+int cmdUsers(QStringList args)
+{
+    if (args.size() < 2)
+        fail(QStringLiteral("users takes list, add or remove, then the installation folder."));
+    const QString sub = args.takeFirst();
+    const QString dir = args.takeFirst();
+    QStringList users = readUsers(dir);
+    if (sub == u"list") {
+        for (const QString &u : users)
+            out() << u << "\n";
+        return 0;
+    }
+    if (args.isEmpty())
+        fail(QStringLiteral("users %1 needs at least one name.").arg(sub));
+    if (sub == u"add") {
+        for (const QString &name : args) {
+            const QString problem = nameProblem(name, users);
+            if (!problem.isEmpty())
+                fail(QStringLiteral("Cannot add the user: %1. Nothing was changed.").arg(problem));
+            users << name;
+        }
+        writeUsers(dir, users);
+        QStringList made;
+        if (readGlobal(dir).UserMode == 3)
+            made = makeMissingUserFiles(dir, args);
+        out() << "Added " << args.join(QStringLiteral(", ")) << ".";
+        if (!made.isEmpty())
+            out() << " Made " << made.join(QStringLiteral(", ")) << " from TEACHER.VZ.";
+        out() << "\n";
+        return 0;
+    }
+    if (sub == u"remove") {
+        for (const QString &name : args) {
+            const qsizetype before = users.size();
+            users.removeIf([&](const QString &u) { return u.compare(name, Qt::CaseInsensitive) == 0; });
+            if (users.size() == before)
+                fail(QStringLiteral("'%1' is not on the list. Nothing was changed.").arg(name));
+        }
+        writeUsers(dir, users);
+        out() << "Removed " << args.join(QStringLiteral(", ")) << ". Their settings files were kept.\n";
+        return 0;
+    }
+    fail(QStringLiteral("users takes list, add or remove, not '%1'.").arg(sub));
+}
+
+int cmdPassword(QStringList args)
+{
+    if (args.size() < 2)
+        fail(QStringLiteral("password takes set or clear, then the installation folder."));
+    const QString sub = args.takeFirst();
+    const QString dir = args.takeFirst();
+    GlobalSettings g = readGlobal(dir);
+    if (sub == u"set" && args.size() == 1) {
+        const QString plain = parsePassword(args[0]);
+        if (plain.isEmpty())
+            fail(QStringLiteral("An empty password is no password: use 'password clear'."));
+        g.TeacherPassword = storedPassword(plain);
+        writeGlobal(dir, g);
+        out() << "The teacher password is set.\n";
+        return 0;
+    }
+    if (sub == u"clear" && args.isEmpty()) {
+        g.TeacherPassword = storedPassword(QString());
+        writeGlobal(dir, g);
+        out() << "The teacher password is cleared.\n";
+        return 0;
+    }
+    fail(QStringLiteral("Use 'password set DIR P' or 'password clear DIR'."));
+}
+
+int cmdMode(QStringList args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        fail(QStringLiteral("mode takes the installation folder and, to change it, the new mode."));
+    const QString dir = args[0];
+    GlobalSettings g = readGlobal(dir);
+    if (args.size() == 1) {
+        out() << g.UserMode << " (" << modeText(g.UserMode) << ")\n";
+        return 0;
+    }
+    g.UserMode = int16_t(parseMode(args[1]));
+    QStringList made;
+    if (g.UserMode == 3)
+        made = makeMissingUserFiles(dir, readUsers(dir));
+    writeGlobal(dir, g);
+    out() << "User mode " << g.UserMode << ": " << modeText(g.UserMode) << ".";
+    if (!made.isEmpty())
+        out() << " Made " << made.join(QStringLiteral(", ")) << " from TEACHER.VZ.";
+    out() << "\n";
+    return 0;
+}
+
+int cmdTracking(QStringList args)
+{
+    if (args.size() != 2 || (args[0] != u"on" && args[0] != u"off"))
+        fail(QStringLiteral("Use 'tracking on DIR' or 'tracking off DIR'."));
+    GlobalSettings g = readGlobal(args[1]);
+    g.TrackingOn = args[0] == u"on" ? 1 : 0;
+    writeGlobal(args[1], g);
+    out() << "The tracking log is " << args[0] << ".\n";
+    return 0;
+}
+
+int cmdLog(QStringList args)
+{
+    if (args.size() != 2 || args[0] != u"show")
+        fail(QStringLiteral("Use 'log show DIR'."));
+    const QString path = fileIn(args[1], QStringLiteral("LOG.VZ"));
+    const std::optional<QByteArray> bytes = readFileBytes(path, MaxLogFileBytes + 1);
+    const std::optional<QByteArray> text = bytes ? decodeLog(*bytes) : std::nullopt;
+    if (!text)
+        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
+    QString shownText = fromAnsi(*text);
+    shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out() << shownText;
+    return 0;
+}
+
+int cmdStory(QStringList args)
+{
+    if (args.size() < 2)
+        fail(QStringLiteral("Use 'story pack PLAIN OUT.DAT' or 'story dump FILE.DAT [--json]'."));
+    const QString sub = args.takeFirst();
+    if (sub == u"pack" && args.size() == 2) {
+        QFile plain(args[0]);
+        if (!plain.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Could not read %1.").arg(shown(args[0])));
+        const PackResult packed = packStoryText(QString::fromUtf8(plain.readAll()));
+        if (!packed.error.isEmpty())
+            fail(QStringLiteral("%1, %2.").arg(shown(args[0]), packed.error));
+        if (!replaceFileAtomically(args[1], packed.bytes))
+            fail(QStringLiteral("Could not write %1.").arg(shown(args[1])));
+        out() << "Wrote " << shown(args[1]) << ".\n";
+        return 0;
+    }
+    if (sub == u"dump" && (args.size() == 1 || (args.size() == 2 && args[1] == u"--json"))) {
+        const QString path = args[0];
+        const std::optional<QByteArray> bytes = readFileBytes(path, MaxStoryFileBytes);
+        StoryData data;
+        if (!bytes)
+            data.error = fileExists(path) ? StoryError::BadFile : StoryError::File;
+        else
+            data = parseStoryData(*bytes);
+        if (data.error != StoryError::None) {
+            QString text = fatalMessage(storyErrorKind(data.error), QFileInfo(path).absoluteFilePath(),
+                                        QStringLiteral("vzadmin"), QString())
+                               .text;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            err() << text << "\n";
+            return 2;
+        }
+        const int16_t pageCount = 10; // the games' reader always starts a story at ten pages
+        if (args.size() == 2) {
+            QJsonArray pages;
+            for (const StoryPage &p : data.pages)
+                pages.append(QJsonObject{{u"picture"_s, fromAnsi(p.PagePicture)},
+                                         {u"left"_s, p.PageLeft},
+                                         {u"top"_s, p.PageTop},
+                                         {u"width"_s, p.PageWidth},
+                                         {u"height"_s, p.PageHeight},
+                                         {u"next"_s, fromAnsi(p.PageNext)}});
+            QJsonArray header;
+            for (const QByteArray &line : data.header)
+                header.append(fromAnsi(line));
+            const QJsonObject doc{{u"header"_s, header}, {u"frames"_s, data.frameCount}, {u"pageCount"_s, pageCount}, {u"pages"_s, pages}};
+            out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+            return 0;
+        }
+        out() << "Header: " << fromAnsi(data.header[0]) << "\n";
+        out() << "Frames: " << data.frameCount << "\n";
+        out() << "Page count: " << pageCount << "\n";
+        for (size_t i = 0; i < data.pages.size(); ++i) {
+            const StoryPage &p = data.pages[i];
+            out() << "Page " << (i + 1) << ": picture " << fromAnsi(p.PagePicture) << ", left " << p.PageLeft << ", top "
+                  << p.PageTop << ", width " << p.PageWidth << ", height " << p.PageHeight;
+            if (!p.PageNext.isEmpty())
+                out() << ", next \"" << fromAnsi(p.PageNext) << "\"";
+            out() << "\n";
+        }
+        return 0;
+    }
+    fail(QStringLiteral("Use 'story pack PLAIN OUT.DAT' or 'story dump FILE.DAT [--json]'."));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == u"help" || args[0] == u"--help" || args[0] == u"-h") {
+        out() << kUsage;
+        return args.isEmpty() ? 1 : 0;
+    }
+    const QString command = args.takeFirst();
+    const std::map<QString, std::function<int(QStringList)>> commands{
+        {u"init"_s, cmdInit},         {u"show"_s, cmdShow}, {u"users"_s, cmdUsers}, {u"password"_s, cmdPassword},
+        {u"mode"_s, cmdMode},         {u"tracking"_s, cmdTracking}, {u"log"_s, cmdLog},   {u"story"_s, cmdStory}};
+    const auto it = commands.find(command);
+    try {
+        if (it == commands.end())
+            fail(QStringLiteral("Unknown command '%1'. 'vzadmin help' lists the commands.").arg(command));
+        const int status = it->second(args);
+        out().flush();
+        return status;
+    } catch (const Failure &f) {
+        out().flush();
+        err() << "vzadmin: " << f.message << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,26 @@
+# Shared by ./run and ./test: installs the Debian 12 packages the project
+# needs (only those missing) and builds the project.
+
+VZ_PACKAGES=(
+    cmake ninja-build g++ clang libclang-rt-14-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev
+    fonts-liberation
+)
+
+vz_ensure_packages() {
+    local missing=()
+    for p in "${VZ_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+vz_build() {
+    cmake --preset default >/dev/null
+    cmake --build --preset default
+}

@@ -33,24 +33,26 @@ struct ShownMessage {
 
 // Seams whose clock, chance and dialogs the test scripts. The clock moves
 // on by clockStep at every reading, so no wait takes real time.
-class ScriptedSeams : public Seams {
+template <class Base>
+class BasicScriptedSeams : public Base {
 public:
-    float now = 36000.0f;
+    float clockAt = 36000.0f;
     float clockStep = 0.25f;
     std::deque<float> randoms;
     std::deque<MessageAnswer> answers;
     QList<ShownMessage> messages;
     std::function<void(Common &)> onNoData;
+    std::function<void(const ShownMessage &)> onMessage; // before it is answered
     int noDataShown = 0;
     int busyDepth = 0;
     int idles = 0;
 
     float clock() override
     {
-        const float t = now;
-        now += clockStep;
-        if (now >= 86400.0f)
-            now -= 86400.0f;
+        const float t = clockAt;
+        clockAt += clockStep;
+        if (clockAt >= 86400.0f)
+            clockAt -= 86400.0f;
         return t;
     }
     float random() override
@@ -66,6 +68,8 @@ public:
     MessageAnswer message(MessageIcon icon, const QString &title, const QString &text, MessageButtons buttons) override
     {
         messages.append({icon, title, text, buttons});
+        if (onMessage)
+            onMessage(messages.last());
         if (!answers.empty()) {
             const MessageAnswer a = answers.front();
             answers.pop_front();
@@ -83,6 +87,8 @@ public:
     }
     [[noreturn]] void endProgram() override { throw ProgramEnded(); }
 };
+
+using ScriptedSeams = BasicScriptedSeams<Seams>;
 
 // A scratch installation: a program directory and a data directory.
 class Scratch {

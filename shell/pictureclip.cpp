@@ -1,0 +1,34 @@
+#include "pictureclip.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+// Resources of a static library are not linked in unless asked for.
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace vz {
+
+PictureClip::PictureClip(const QString &svgResource, int cells) : m_resource(svgResource), m_cells(cells)
+{
+    initShellResources();
+}
+
+QPixmap PictureClip::cell(int index, QSize size) const
+{
+    const int side = std::max(1, std::min(size.width(), size.height()));
+    // The whole strip at the cell's size, then the one cell cut out of it.
+    QPixmap strip(side * m_cells, side);
+    strip.fill(Qt::transparent);
+    QSvgRenderer renderer(m_resource);
+    QPainter painter(&strip);
+    renderer.render(&painter, QRectF(0, 0, side * m_cells, side));
+    painter.end();
+    if (index < 0 || index >= m_cells)
+        return {};
+    return strip.copy(index * side, 0, side, side);
+}
+
+} // namespace vz

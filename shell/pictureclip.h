@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace vz {
+
+// A strip of button pictures cut into equal cells, numbered from 0.
+class PictureClip {
+public:
+    PictureClip(const QString &svgResource, int cells);
+    // Cell i drawn to fit size (kept square, centred).
+    QPixmap cell(int index, QSize size) const;
+    int cells() const { return m_cells; }
+
+private:
+    QString m_resource;
+    int m_cells;
+};
+
+} // namespace vz

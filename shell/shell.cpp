@@ -1,0 +1,124 @@
+#include "shell.h"
+
+#include "files.h"
+#include "framewindow.h"
+#include "frmsplash.h"
+#include "gameform.h"
+#include "helpwindow.h"
+#include "paths.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace vz {
+
+Shell::Shell(const ProgramTraits &traits, ShellSeams &seams, const QString &programDir, const QString &commandLine,
+             GameFormFactory makeGameForm)
+    : common(traits, seams), seams(seams), commandLine(commandLine), makeGameForm(std::move(makeGameForm))
+{
+    common.ProgramDir = programDir;
+    common.DataDir = programDir;
+    // A fatal error closes the frame the usual way, so that the session is
+    // still written to the log.
+    seams.closingWork = [this] {
+        if (m_frame)
+            m_frame->Form_Unload();
+    };
+}
+
+Shell::~Shell()
+{
+    seams.closingWork = nullptr;
+    delete m_help;
+    delete m_frame;
+    delete m_splash;
+}
+
+void Shell::start()
+{
+    m_splash = new frmSplash(*this);
+    m_splash->Form_Load();
+    m_splash->show();
+}
+
+void Shell::showFrame()
+{
+    if (!m_frame)
+        m_frame = new FrameWindow(*this);
+    m_frame->Form_Load();
+    m_frame->show();
+}
+
+void Shell::unloadSplash()
+{
+    if (m_splash) {
+        m_splash->TimerSplash.stop();
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
+}
+
+void Shell::showAboutBox()
+{
+    frmSplash about(*this, m_frame);
+    about.Form_Load();
+    seams.execModal(about);
+}
+
+QString Shell::helpFile() const
+{
+    return JoinPath(common.ProgramDir, u"Tula.hlp"_s);
+}
+
+HelpWindow *Shell::openHelp()
+{
+    if (m_help)
+        return m_help;
+    const std::optional<QByteArray> bytes = readFileBytes(helpFile(), 4 * 1024 * 1024);
+    const std::optional<HelpFile> file = bytes ? HelpFile::parse(QString::fromUtf8(*bytes)) : std::nullopt;
+    if (!file) {
+        seams.message(MessageIcon::Warning, common.traits().title,
+                      u"Help is not available: the help file"_s + common.CrLf + common.CrLf + nativePath(helpFile())
+                          + common.CrLf + common.CrLf + u"is missing or cannot be read."_s,
+                      MessageButtons::Ok);
+        return nullptr;
+    }
+    m_help = new HelpWindow(*file, common.traits().title);
+    return m_help;
+}
+
+void Shell::helpIndex()
+{
+    if (HelpWindow *help = openHelp())
+        help->showIndex();
+}
+
+void Shell::helpSearch()
+{
+    if (HelpWindow *help = openHelp())
+        help->showPartialKeySearch();
+}
+
+void Shell::helpQuit()
+{
+    if (m_help)
+        m_help->close();
+}
+
+int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(traits.title);
+    app.setQuitOnLastWindowClosed(false);
+    QStringList args = app.arguments().mid(1);
+    // Qt's own options are gone by now; the rest is the data folder.
+    QtShellSeams seams;
+    Shell shell(traits, seams, QCoreApplication::applicationDirPath(), args.join(u' '), std::move(makeGameForm));
+    shell.start();
+    return app.exec();
+}
+
+} // namespace vz

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "shell.h"
+#include "shellseams.h"
+#include "settings.h"
+#include "testseams.h"
+#include "tracklog.h"
+
+#include <QDialog>
+
+namespace vz::test {
+
+// Thrown where the program ends at once, without its closing work.
+struct ProgramQuit : std::runtime_error {
+    ProgramQuit() : std::runtime_error("program quit") {}
+};
+
+// A sound channel that writes each command it gets into a shared list.
+class RecordingSoundChannel : public SoundChannel {
+public:
+    RecordingSoundChannel(QStringList &log, int number) : m_log(log), m_number(number) {}
+    void command(const QString &command) override
+    {
+        m_log << QStringLiteral("%1 %2 %3").arg(m_number).arg(command, command == u"Open" ? FileName : QString());
+    }
+
+private:
+    QStringList &m_log;
+    int m_number;
+};
+
+class ScriptedShellSeams : public BasicScriptedSeams<ShellSeams> {
+public:
+    QSize screen{640, 480};
+    double twipsPerPixel = 15.0;
+    int depth = 24;
+    bool arial = true;
+    QDateTime dateTime{QDate(2026, 3, 3), QTime(13, 7)};
+    QStringList sounds;
+    int channels = 0;
+    // Plays the part of the user in a modal window; returns its result.
+    std::function<int(QDialog &)> onModal;
+    QStringList modalsShown;
+
+    int execModal(QDialog &dialog) override
+    {
+        modalsShown << dialog.objectName();
+        return onModal ? onModal(dialog) : 0;
+    }
+    QDateTime now() override { return dateTime; }
+    std::unique_ptr<SoundChannel> makeSoundChannel() override
+    {
+        return std::make_unique<RecordingSoundChannel>(sounds, channels++);
+    }
+    [[noreturn]] void quitNow() override { throw ProgramQuit(); }
+    [[noreturn]] void endProgram() override
+    {
+        if (closingWork)
+            closingWork();
+        throw ProgramEnded();
+    }
+    QSize screenPixels() override { return screen; }
+    double twipsPerPixelX() override { return twipsPerPixel; }
+    double twipsPerPixelY() override { return twipsPerPixel; }
+    int colourDepth() override { return depth; }
+    bool arialAvailable() override { return arial; }
+};
+
+// A scratch installation made the way vzadmin makes one.
+struct Installation : Scratch {
+    GlobalSettings global;
+    UserSettings teacher;
+    QByteArray log = encodeLog(QByteArray());
+    QStringList users{"Meg", "Sam", "Teacher"};
+
+    void write()
+    {
+        Scratch::write(prog("GLOBSET.VZ"), encodeGlobalSettings(global));
+        Scratch::write(prog("TEACHER.VZ"), encodeUserSettings(teacher));
+        Scratch::write(prog("USERS.VZ"), encodeUserList(users));
+        Scratch::write(prog("LOG.VZ"), log);
+    }
+    QByteArray logText() const { return read(prog("LOG.VZ")).mid(2); }
+    GlobalSettings globalOnDisk() const { return *decodeGlobalSettings(read(prog("GLOBSET.VZ"))); }
+};
+
+} // namespace vz::test

@@ -1,0 +1,7 @@
+#include "program.h"
+#include "shell.h"
+
+int main(int argc, char **argv)
+{
+    return vz::runProgram(vz::ProgramTraits::tula(), nullptr, argc, argv);
+}

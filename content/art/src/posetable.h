@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How one pose moves the parts of a rigged sprite, relative to its drawing.
+struct Pose
+{
+    QHash<QString, double> angles; // part -> degrees clockwise about its pivot
+    QStringList show;              // parts drawn hidden that this pose shows
+    QStringList hide;
+    double tilt = 0; // whole figure, degrees clockwise about its bottom centre
+    double lift = 0; // px above the ground at scale 1
+    int line = 0;
+};
+
+// Rows of poses.txt: "owner pose op ; op ; ...", where owner is a rig shared
+// by several sprites (person) or one sprite that needs its own take (mr-tod);
+// "from OWNER" starts a row from an earlier row of the same pose.
+class PoseTable
+{
+public:
+    bool parse(const QString &text, QString *error);
+
+    // The sprite's own row wins over its rig's row.
+    const Pose *find(const QString &sprite, const QString &rig, const QString &pose) const;
+    QStringList posesOf(const QString &sprite, const QString &rig) const;
+
+private:
+    QHash<QString, QHash<QString, Pose>> m_rows;
+    QHash<QString, QStringList> m_order;
+};

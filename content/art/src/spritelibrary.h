@@ -1,0 +1,61 @@
+#pragma once
+
+#include "drawline.h"
+#include "posetable.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+enum class SpriteKind { Backdrop, Figure, Thing };
+
+struct SpriteInfo
+{
+    QString name;
+    SpriteKind kind = SpriteKind::Thing;
+    QString rig;        // figures: the pose rows it takes (person, quad, ...)
+    QByteArray svg;
+    QSizeF size;        // px at scale 1
+    QStringList parts;  // data-part names, in drawing order
+};
+
+struct RenderedSprite
+{
+    QImage image;           // premultiplied ARGB, cropped to what is drawn
+    QPointF anchor;         // where the draw line's x y falls, in image pixels
+    double shadowWidth = 0; // a lifted figure leaves a shadow this wide on the ground
+};
+
+// The SVG drawings of one folder plus its poses.txt. Figures are drawn once,
+// in their rest pose, with movable parts; a pose turns, shows and hides parts.
+class SpriteLibrary
+{
+public:
+    bool load(const QString &dir, QStringList *errors);
+
+    QStringList names() const;
+    const SpriteInfo *find(const QString &name) const;
+    // A figure's poses, rest pose ("stand") first; empty for everything else.
+    QStringList poses(const QString &name) const;
+
+    // Empty when the library can draw it; otherwise what is wrong.
+    QString checkBackdrop(const QString &name) const;
+    QString checkItem(const DrawItem &item) const;
+
+    QByteArray posedSvg(const QString &name, const QString &pose) const;
+    // Figures and things stand with their lowest drawn point on the anchor,
+    // so a scene line can say where the feet go whatever the pose does.
+    RenderedSprite render(const QString &name, const QString &pose, double scale) const;
+    void renderBackdrop(const QString &name, QPainter *painter, const QRectF &target) const;
+
+private:
+    QHash<QString, SpriteInfo> m_sprites;
+    PoseTable m_poses;
+};

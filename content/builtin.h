@@ -1,0 +1,11 @@
+#pragma once
+
+#include "contenttable.h"
+
+namespace vz {
+
+// The tables built into the programs (parsed once, on first use).
+const WordStartTable &builtInWordStartTable();
+const SentenceTable &builtInSentenceTable();
+
+} // namespace vz

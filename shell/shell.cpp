@@ -108,7 +108,8 @@ void Shell::helpQuit()
         m_help->close();
 }
 
-int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, int argc, char **argv)
+int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, const std::function<void(Shell &)> &setUp,
+               int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(traits.title);
@@ -117,6 +118,8 @@ int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, int ar
     // Qt's own options are gone by now; the rest is the data folder.
     QtShellSeams seams;
     Shell shell(traits, seams, QCoreApplication::applicationDirPath(), args.join(u' '), std::move(makeGameForm));
+    if (setUp)
+        setUp(shell);
     shell.start();
     return app.exec();
 }

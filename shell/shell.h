@@ -33,6 +33,10 @@ public:
     // The sign-in window, shown while the frame loads when bit 0 of
     // UserMode is set; it sets UserName.
     std::function<void(Shell &)> signIn;
+    // The story chooser: returns the chosen story data file, or nothing.
+    std::function<QString(Shell &)> chooseStory;
+    // The settings editor behind the teacher password.
+    std::function<void(Shell &)> openSettings;
 
     // Program start: the title screen loads and its timer hands over to the
     // frame.
@@ -62,7 +66,8 @@ private:
     QPointer<HelpWindow> m_help;
 };
 
-// Runs a program: Bram or Tula.
-int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, int argc, char **argv);
+// Runs a program: Bram or Tula. setUp connects the dialog windows.
+int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, const std::function<void(Shell &)> &setUp,
+               int argc, char **argv);
 
 } // namespace vz

@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &name : *list)
         if (name.size() > vz::UserRecordLength)
             std::abort();
-    // A list written back reads back the same names.
+    // A list written back reads back the same names (checked on lists of a
+    // class's size, so that huge counts do not slow the search).
+    if (list->size() > 200)
+        return 0;
     const std::optional<QStringList> again = vz::decodeUserList(vz::encodeUserList(list->mid(1)));
     if (!again || again->mid(1) != list->mid(1))
         std::abort();

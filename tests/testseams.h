@@ -63,7 +63,13 @@ public:
         randoms.pop_front();
         return r;
     }
-    void idle() override { ++idles; }
+    std::function<void()> onIdle; // sees what a pause shows
+    void idle() override
+    {
+        ++idles;
+        if (onIdle)
+            onIdle();
+    }
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
     MessageAnswer message(MessageIcon icon, const QString &title, const QString &text, MessageButtons buttons) override
     {

@@ -176,7 +176,7 @@ void frmBram::Form_Load()
         const float t0 = float(std::nearbyint(m_shell.seams.clock()));
         c.waitUntil(t0 + 1.0f, 2.0f);
     }
-    if (c.DataDir != d0) {
+    if (!sameFolder(c.DataDir, d0)) {
         c.MessageChannel = u"AGAIN"_s;
         m_shell.seams.showNoData(c);
         if (c.MessageChannel == u"YES") {

@@ -178,7 +178,9 @@ QString Common::FindFile(QString &name, int16_t ask)
             return inProgram;
         const QString inData = JoinPath(DataDir, name);
         if (fileExists(inData)) {
-            if (MessageChannel == u"AGAIN" && DataDir != startDataDir) {
+            // The user typed a new folder (the window upper-cases what is typed,
+            // so the same folder may come back in other letters).
+            if (MessageChannel == u"AGAIN" && !sameFolder(DataDir, startDataDir)) {
                 m_seams.showNoData(*this);
                 if (MessageChannel == u"YES") {
                     GlobalSettings.DataDirSetting = DataDir;

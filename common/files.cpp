@@ -103,6 +103,14 @@ QString resolveForWrite(const QString &pathText)
     return existing.isEmpty() ? childOf(dir, name) : existing;
 }
 
+bool sameFolder(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QString ra = resolveExisting(a), rb = resolveExisting(b);
+    return !ra.isEmpty() && QFileInfo(ra).canonicalFilePath() == QFileInfo(rb).canonicalFilePath();
+}
+
 QString nativePath(const QString &pathText)
 {
     QString text = pathText;

@@ -19,6 +19,10 @@ bool dirExists(const QString &pathText);
 // Empty when the folder does not exist.
 QString resolveForWrite(const QString &pathText);
 
+// True when two folder names name the same folder: the same text, or the
+// same folder on disk once found without regard to case.
+bool sameFolder(const QString &a, const QString &b);
+
 // Shows a path text the way the platform writes paths.
 QString nativePath(const QString &pathText);
 

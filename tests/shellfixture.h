@@ -42,6 +42,12 @@ public:
     std::function<int(QDialog &)> onModal;
     QStringList modalsShown;
 
+    // The program's own missing-data window, as the shell connects it.
+    void showNoData(Common &common) override
+    {
+        ++noDataShown;
+        ShellSeams::showNoData(common);
+    }
     int execModal(QDialog &dialog) override
     {
         modalsShown << dialog.objectName();

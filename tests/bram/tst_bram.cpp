@@ -1,0 +1,569 @@
+#include "contenttable.h"
+#include "framewindow.h"
+#include "frmbram.h"
+#include "frmnodata.h"
+#include "paths.h"
+#include "shellfixture.h"
+#include "storyfile.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vz;
+using namespace vz::test;
+
+Q_DECLARE_METATYPE(vz::TwipRect)
+
+class TestBram : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shuffleAndBadStart();
+    void speakingModes_data();
+    void speakingModes();
+    void badStartAfterTwoWords();
+    void wrongWordGreysAndRightWordSolves();
+    void questionPictureFits_data();
+    void questionPictureFits();
+    void pictureThatCannotBeRead();
+    void walkAStory();
+    void lockedStories();
+    void startUpStory();
+    void unknownStoryCannotStart();
+    void resize_data();
+    void resize();
+    void recovery_data();
+    void recovery();
+    void dataGoneMidGame();
+    void quotesAndBlanks();
+};
+
+namespace {
+
+const char kTable[] = "story\t49ship\t8\n"
+                      "page\t2\thot\th\tp\td\tv\tz\tCOL02\tIt  was  a  hot  day.\t\n"
+                      "page\t3\tdock\td\tr\ts\tv\tz\tBIG\tMeg  and  Sam  ran\tto  the  dock.\n"
+                      "page\t4\tShip\tSh\tCh\tWh\tBl\tFr\tWIDE\t\"A  big  Ship!\"\tsaid  Sam.\n"
+                      "page\t5\that\th\tc\tm\tv\tz\tBAD\tThe  hat  is  on  the\tthat  mat.\n"
+                      "page\t6\tsun\ts\tb\tr\tz\tv\tCOL02\tThey  sat  in  the  sun.\t\n"
+                      "page\t7\tfun\tf\tb\tr\tz\tv\tCOL02\tIt  was  fun.\t\n";
+
+QImage picture(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
+
+void writeImage(const QString &path, const QImage &image)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(image.save(path, "BMP"));
+}
+
+// Blendwise on a scratch installation whose data folder holds story 49.
+struct Game {
+    Installation inst;
+    ScriptedShellSeams seams;
+    WordStartTable table = parseWordStartTable(QString::fromUtf8(kTable));
+    std::unique_ptr<Shell> shell;
+    QStringList modals;
+    std::function<void(frmNoData &)> onNoData;
+
+    QString data(const QString &name) const { return inst.data(name); }
+
+    void writeStory(const QString &stem)
+    {
+        std::vector<std::vector<QByteArray>> frames;
+        for (int p = 1; p <= 8; ++p)
+            frames.push_back({"==========FRAME", "0", "", "1", p == 1 ? "2100" : "1110", "1500",
+                              p == 1 ? "5400" : "6800", p == 1 ? "4050" : "5100", "COL0" + QByteArray::number(p), "",
+                              "0", "", "END"});
+        Scratch::write(data("DATA/" + stem.toUpper() + ".DAT"),
+                       *writeStoryData(StoryMagic, {"t", "8", "0", "0", "0", "0"}, frames));
+        writeImage(data("BMPS/" + stem.toUpper() + "/COL01.BMP"), picture(360, 270, Qt::green));
+        writeImage(data("BMPS/" + stem.toUpper() + "/" + stem.toUpper() + ".DIB"), picture(1, 1, Qt::white));
+    }
+    void makeData()
+    {
+        writeStory("49ship");
+        writeImage(data("BMPS/49SHIP/COL02.BMP"), picture(300, 200, Qt::blue));
+        writeImage(data("BMPS/49SHIP/BIG.BMP"), picture(400, 400, Qt::red));
+        writeImage(data("BMPS/49SHIP/WIDE.BMP"), picture(600, 200, Qt::cyan));
+        Scratch::write(data("BMPS/49SHIP/BAD.BMP"), "BM not a picture at all");
+        Scratch::write(data("WAVS/CLICK.WAV"), "RIFF");
+        Scratch::write(data("WAVS/RHYMES/HOT.WAV"), "RIFF");
+        Scratch::write(data("WAVS/WDS/DOT.WAV"), "RIFF");
+    }
+    void start(const QString &dataDir = {})
+    {
+        inst.global.DataDirSetting = dataDir.isEmpty() ? inst.dataDir() : dataDir;
+        inst.write();
+        seams.onModal = [this](QDialog &d) {
+            modals << d.objectName();
+            if (auto *noData = qobject_cast<frmNoData *>(&d); noData && onNoData)
+                onNoData(*noData);
+            return d.result();
+        };
+        shell = std::make_unique<Shell>(ProgramTraits::bram(), seams, inst.programDir(), QString(),
+                                        [this](Shell &s) { return new frmBram(s, table); });
+        installDialogs(*shell);
+        shell->start();
+        shell->splash()->TimerSplash_Timer();
+        shell->frame()->Form_Activate();
+    }
+    frmBram &game() { return *static_cast<frmBram *>(shell->frame()->gameForm()); }
+    QStringList starts()
+    {
+        QStringList s;
+        for (QLabel *l : game().lblstart)
+            s << l->text();
+        return s;
+    }
+    int indexOfStart(const QString &text)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (game().lblstart[i]->text() == text)
+                return i;
+        return -1;
+    }
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void makeWords(const QStringList &starts)
+    {
+        for (const QString &s : starts)
+            click(game().lblstart[indexOfStart(s)]);
+    }
+    int rowOf(const QString &start)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (game().lblleft[i]->text() == start)
+                return i;
+        return -1;
+    }
+    void next() { click(game().cmdNext); }
+};
+
+QString wordPath(const Game &g, const QString &relative)
+{
+    return JoinPath(g.inst.dataDir(), relative);
+}
+
+} // namespace
+
+void TestBram::shuffleAndBadStart()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    // The title page draws too; page 2 then draws the bad start and five swaps.
+    g.seams.randoms = {0.2f, 0.0f, 0.75f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    g.next();
+    QCOMPARE(g.game().PageNumber, int16_t(2));
+    QCOMPARE(g.starts(), QStringList({"z", "d", "p", "h"}));
+    QCOMPARE(g.game().BadStart, QString("z"));
+    QCOMPARE(g.game().lblend->text(), QString("ot"));
+    for (QLabel *r : g.game().lblright)
+        QCOMPARE(r->text(), QString("ot"));
+    QCOMPARE(g.game().lblinstr->text(), QString("Make  three  words"));
+    QCOMPARE(g.game().lblsentence[0]->text(), QString("It  was  a  ___  day."));
+    QVERIFY(g.game().lblsentence[0]->isHidden());
+
+    // A draw of 0.5 or more keeps start 3; equal places swap nothing.
+    g.seams.randoms = {0.5f, 0.99f, 0.0f};
+    g.game().ShowPage();
+    QCOMPARE(g.starts(), QStringList({"v", "p", "d", "h"}));
+    QCOMPARE(g.game().BadStart, QString("v"));
+}
+
+void TestBram::speakingModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("words"); // spoken, in order
+    QTest::newRow("0: every word made, and the answer") << 0 << QStringList{"HOT", "POT", "DOT", "HOT"};
+    QTest::newRow("2: only the answer") << 2 << QStringList{"HOT"};
+    QTest::newRow("4: no words") << 4 << QStringList{};
+}
+
+void TestBram::speakingModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, words);
+    Game g;
+    g.makeData();
+    g.inst.teacher.ProgramSlot[5].Options = mode;
+    g.start();
+    g.next();
+    g.seams.sounds.clear();
+    g.makeWords({"h", "p", "d"});
+    g.click(g.game().lblleft[g.rowOf("p")]); // pot: wrong, a click
+    g.click(g.game().lblright[g.rowOf("h")]); // the ending works as well as the start
+    QStringList expected;
+    const auto word = [&](const QString &w) {
+        const QString file = w == u"HOT" ? wordPath(g, "WAVS\\RHYMES\\HOT.WAV")
+                             : w == u"DOT" ? wordPath(g, "WAVS\\WDS\\DOT.WAV")
+                                           : QString(); // POT has no sound: silent
+        expected << "1 Close " << "1 Open " + file << "1 Play ";
+    };
+    const QString click = wordPath(g, "WAVS\\CLICK.WAV");
+    for (int i = 0; i < words.size(); ++i) {
+        if (i == words.size() - 1 || mode != 0)
+            break;
+        word(words[i]);
+    }
+    expected << "0 Close " << "0 Open " + click << "0 Play ";
+    if (!words.isEmpty())
+        word(words.last());
+    QCOMPARE(g.seams.sounds, expected);
+    QVERIFY(g.game().cmdNext->isVisible());
+}
+
+void TestBram::badStartAfterTwoWords()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    g.next();
+    g.makeWords({"h", "p"});
+    QCOMPARE(g.game().WordsMade, int16_t(2));
+    QStringList duringPause;
+    g.seams.onIdle = [&] {
+        if (duringPause.isEmpty())
+            duringPause << g.game().lblinstr->text() << backgroundColour(&g.game()).name()
+                        << backgroundColour(g.game().lblend).name()
+                        << textColour(g.game().lblstart[g.indexOfStart("v")]).name();
+    };
+    g.click(g.game().lblstart[g.indexOfStart("v")]);
+    QCOMPARE(duringPause, QStringList({"Wrong  -  start  again", "#ff0000", "#ff0000", "#c0c0c0"}));
+    QVERIFY(g.seams.idles > 0);
+    QCOMPARE(g.game().WordsMade, int16_t(0));
+    QCOMPARE(g.game().lblinstr->text(), QString("Make  three  words"));
+    QCOMPARE(backgroundColour(&g.game()), Palette16::white);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(g.game().lblstart[i]->isVisible());
+        QVERIFY(g.game().Linejoin[i]->isVisible());
+        QCOMPARE(textColour(g.game().lblstart[i]), Palette16::black);
+        QVERIFY(g.game().lblleft[i]->isHidden());
+        QVERIFY(g.game().lblright[i]->isHidden());
+    }
+    QCOMPARE(g.starts(), QStringList({"h", "p", "d", "v"})); // same starts, same places
+}
+
+void TestBram::wrongWordGreysAndRightWordSolves()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    g.next();
+    QString shownDuringYes;
+    g.seams.onIdle = [&] {
+        if (shownDuringYes.isEmpty())
+            shownDuringYes = g.game().lblinstr->text();
+    };
+    g.makeWords({"d", "h", "p"});
+    QCOMPARE(shownDuringYes, QString("Yes"));
+    QCOMPARE(g.game().lblleft[0]->text(), QString("d")); // rows filled in click order
+    QCOMPARE(g.game().lblleft[1]->text(), QString("h"));
+    QCOMPARE(g.game().lblleft[2]->text(), QString("p"));
+    QCOMPARE(g.game().lblinstr->text(), QString("Which  is  the  missing  word?"));
+    QVERIFY(g.game().lblsentence[0]->isVisible());
+    QVERIFY(g.game().lblend->isHidden());
+    g.click(g.game().lblleft[0]); // dot
+    QCOMPARE(textColour(g.game().lblleft[0]), Palette16::lightGrey);
+    QCOMPARE(textColour(g.game().lblright[0]), Palette16::lightGrey);
+    QVERIFY(g.game().lblleft[0]->isVisible());
+    QVERIFY(g.game().cmdNext->isHidden());
+    // A start can no longer be clicked: no fourth word.
+    g.game().lblstart_Click(3);
+    QCOMPARE(g.game().WordsMade, int16_t(3));
+    g.click(g.game().lblleft[1]); // hot
+    QCOMPARE(g.game().lblsentence[0]->text(), QString("It  was  a  hot  day."));
+    QVERIFY(g.game().lblinstr->isHidden());
+    QVERIFY(g.game().lblleft[1]->isHidden());
+    QVERIFY(g.game().cmdNext->isVisible());
+    QVERIFY(g.game().Picframe->isVisible());
+}
+
+void TestBram::questionPictureFits_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<TwipRect>("rect");
+    QTest::newRow("6000 x 6000 twips") << 3 << TwipRect{1110, 1500, 5100, 5100};
+    QTest::newRow("9000 x 3000 twips") << 4 << TwipRect{660, 1500, 9000, 3000};
+}
+
+void TestBram::questionPictureFits()
+{
+    QFETCH(int, page);
+    QFETCH(TwipRect, rect);
+    Game g;
+    g.makeData();
+    g.start();
+    for (int p = 2; p <= page; ++p) {
+        if (p > 2) {
+            g.makeWords(QStringList{g.starts()[0], g.starts()[1], g.starts()[2]});
+            g.click(g.game().lblleft[g.rowOf(g.game().Onsets[0].isEmpty() ? "" : g.starts()[0])]);
+        }
+        g.next();
+    }
+    QCOMPARE(g.game().PageNumber, int16_t(page));
+    const QStringList s = g.starts();
+    g.makeWords({s[0], s[1], s[2]});
+    const QString own = g.game().CorrectWord.left(g.game().CorrectWord.size() - g.game().lblend->text().size());
+    g.click(g.game().lblleft[g.rowOf(own)]);
+    QCOMPARE(g.game().QuestionPicture, rect);
+    QVERIFY(g.game().Picframe->isVisible());
+}
+
+void TestBram::pictureThatCannotBeRead()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    g.game().PageNumber = 5;
+    g.game().ShowPage();
+    g.makeWords({"h", "c", "m"});
+    QCOMPARE(g.game().lblsentence[1]->text(), QString("t___  mat.")); // inside "that", searched first
+    g.click(g.game().lblleft[g.rowOf("h")]);
+    QVERIFY(g.game().Picframe->isHidden());
+    QVERIFY(g.game().cmdNext->isVisible());
+    QCOMPARE(g.seams.modalsShown.filter("frmNoData").size(), 0);
+    QCOMPARE(g.game().lblsentence[1]->text(), QString("that  mat."));
+}
+
+void TestBram::walkAStory()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    frmBram &b = g.game();
+    QCOMPARE(b.PageNumber, int16_t(1));
+    QCOMPARE(b.PageCount, int16_t(8));
+    QCOMPARE(b.lblTitle->text(), QString("Meg  and  the  Big  Ship"));
+    QCOMPARE(b.lblCredits->text(), QString("Blendwise"));
+    QVERIFY(b.Picframe->isVisible() && b.cmdNext->isVisible() && b.cmdNewBook->isVisible() && b.cmdStart->isHidden());
+    for (int page = 2; page <= 7; ++page) {
+        g.next();
+        QCOMPARE(b.PageNumber, int16_t(page));
+        QVERIFY(b.cmdNext->isHidden());
+        const QStringList s = g.starts();
+        const QString bad = b.BadStart;
+        QStringList good;
+        for (const QString &start : s)
+            if (start != bad)
+                good << start;
+        g.makeWords(good);
+        const QString own = b.CorrectWord.left(b.CorrectWord.size() - b.lblend->text().size());
+        g.click(b.lblleft[g.rowOf(own)]);
+        QVERIFY2(b.cmdNext->isVisible(), qPrintable(QString::number(page)));
+    }
+    g.next();
+    QCOMPARE(b.PageNumber, int16_t(8));
+    QCOMPARE(b.lblinstr->text(), QString("The  end."));
+    QCOMPARE(b.lblinstr->y(), b.y(900));
+    QCOMPARE(backgroundColour(b.lblinstr), Palette16::white);
+    QVERIFY(b.cmdStart->isVisible() && b.cmdNewBook->isVisible() && b.cmdNext->isHidden());
+    QCOMPARE(b.focusWidget(), b.cmdStart);
+    QVERIFY(b.Picframe->isVisible());
+    // Back to the title, and the next question is drawn anew.
+    g.click(b.cmdStart);
+    QCOMPARE(b.PageNumber, int16_t(1));
+    g.seams.randoms = {0.1f, 0.0f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    g.next();
+    QCOMPARE(g.starts(), QStringList({"p", "h", "d", "z"}));
+}
+
+void TestBram::lockedStories()
+{
+    Game g;
+    g.makeData();
+    g.inst.teacher.ProgramSlot[5].Options = 1;
+    g.start();
+    frmBram &b = g.game();
+    QVERIFY(!b.mnuFileOpen->isEnabled());
+    QVERIFY(b.cmdNewBook->isHidden());
+    b.PageNumber = 8;
+    b.ShowPage();
+    QVERIFY(b.cmdStart->isVisible());
+    QVERIFY(b.cmdNewBook->isHidden());
+}
+
+void TestBram::startUpStory()
+{
+    // The stored story is gone; stories 47, 55 and 58 are there.
+    Game g;
+    g.writeStory("47dragon");
+    g.writeStory("55shed");
+    g.writeStory("58tent");
+    g.inst.teacher.ProgramSlot[5].Story = "49ship";
+    g.inst.teacher.ProgramSlot[4].Story = "51chips";
+    g.start();
+    QCOMPARE(g.shell->common.StoryStem, QString("55SHED"));
+    QCOMPARE(g.game().windowTitle(), QString("55 A Den in the Shed"));
+    const UserSettings saved = *decodeUserSettings(Scratch::read(g.inst.prog("TEACHER.VZ")));
+    QCOMPARE(saved.ProgramSlot[5].Story.trimmed(), QString("55SHED"));
+    QCOMPARE(saved.ProgramSlot[4].Story.trimmed(), QString("51chips"));
+}
+
+void TestBram::unknownStoryCannotStart()
+{
+    Game g;
+    g.writeStory("60zzz"); // green by number, unknown to the catalogue
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start());
+    QCOMPARE(g.seams.messages.last().title, QString("Unable to start"));
+}
+
+void TestBram::resize_data()
+{
+    QTest::addColumn<int>("phase"); // 0 making words, 1 choosing, 2 solved, 3 end page
+    QTest::newRow("making words") << 0;
+    QTest::newRow("choosing") << 1;
+    QTest::newRow("solved: the sentence is blanked again") << 2;
+    QTest::newRow("end page") << 3;
+}
+
+void TestBram::resize()
+{
+    QFETCH(int, phase);
+    Game g;
+    g.makeData();
+    g.start();
+    frmBram &b = g.game();
+    g.next();
+    const QStringList before = g.starts();
+    if (phase == 0)
+        g.makeWords({"h"});
+    if (phase >= 1)
+        g.makeWords({"h", "p", "d"});
+    if (phase == 2)
+        g.click(b.lblleft[g.rowOf("h")]);
+    if (phase == 3) {
+        b.PageNumber = 8;
+        b.ShowPage();
+    }
+    const int drawsBefore = int(g.seams.randoms.size());
+    g.seams.randoms.assign(20, 0.0f);
+    FrameWindow *frame = g.shell->frame();
+    frame->setWindowState(Qt::WindowNoState);
+    frame->resize(480, 360);
+    QTRY_VERIFY(b.width() <= 480 && g.shell->common.ScaleFactors[0] < 0.99f);
+    QCOMPARE(int(g.seams.randoms.size()), 20); // no new question drawn
+    Q_UNUSED(drawsBefore);
+    if (phase == 3) {
+        QCOMPARE(b.lblinstr->text(), QString("The  end."));
+        QCOMPARE(b.lblinstr->y(), b.y(900));
+        QCOMPARE(backgroundColour(b.lblinstr), Palette16::white);
+        return;
+    }
+    QCOMPARE(g.starts(), before);
+    QCOMPARE(b.WordsMade, int16_t(phase == 0 ? 1 : 3));
+    QCOMPARE(b.lblstart[0]->geometry().topLeft(), QPoint(b.x(1110), b.y(2100)));
+    if (phase == 0)
+        QVERIFY(b.lblstart[1]->isVisible() && b.lblleft[0]->isVisible());
+    if (phase >= 1)
+        QCOMPARE(b.lblsentence[0]->text(), QString("It  was  a  ___  day."));
+    if (phase == 2) {
+        QVERIFY(b.Picframe->isVisible());
+        QCOMPARE(b.Picframe->geometry().topLeft(), QPoint(b.x(1110), b.y(1500)));
+        QVERIFY(b.cmdNext->isVisible());
+    }
+}
+
+void TestBram::recovery_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("CD put back: Try again") << "again" << false;
+    QTest::newRow("another folder, kept") << "yes" << true;
+    QTest::newRow("another folder, this time only") << "no" << false;
+    QTest::newRow("Quit") << "quit" << false;
+}
+
+void TestBram::recovery()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    Game g;
+    g.makeData();
+    const QString missing = g.inst.dir.path() + "/cd";
+    QStringList requests;
+    int shown = 0;
+    g.onNoData = [&](frmNoData &w) {
+        ++shown;
+        requests << g.shell->common.MessageChannel;
+        if (answer == u"quit") {
+            w.cmdQuit_Click(); // ends the program: not through an event
+            return;
+        }
+        if (shown == 1 && answer == u"again") {
+            QDir().rename(g.inst.dataDir(), missing); // the CD goes in where it is expected
+            QTest::mouseClick(w.cmdAgain, Qt::LeftButton);
+            return;
+        }
+        if (shown == 1) {
+            QTest::mouseClick(w.cmdDetails, Qt::LeftButton);
+            w.Text1->setText("  " + g.inst.dataDir() + "  ");
+            QTest::keyClick(w.Text1, Qt::Key_Return);
+            return;
+        }
+        QCOMPARE(w.cmdAgain->text(), QString("&Yes"));
+        QVERIFY(w.cmdQuit->isHidden());
+        QTest::mouseClick(answer == u"yes" ? w.cmdAgain : w.cmdDetails, Qt::LeftButton);
+    };
+    if (answer == u"quit") {
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start(missing));
+        QCOMPARE(requests, QStringList{"STARTUPGREEN"});
+        return;
+    }
+    g.start(missing);
+    QCOMPARE(g.game().PageNumber, int16_t(1));
+    QCOMPARE(requests.first(), QString("STARTUPGREEN"));
+    if (answer == u"again") {
+        QCOMPARE(requests, QStringList{"STARTUPGREEN"});
+        QCOMPARE(g.shell->common.DataDir, missing.toUpper()); // upper-cased, and found all the same
+    } else {
+        QCOMPARE(requests, QStringList({"STARTUPGREEN", "AGAIN"}));
+    }
+    QCOMPARE(g.inst.globalOnDisk().DataDirSetting.trimmed() == g.inst.dataDir().toUpper(), saved);
+}
+
+void TestBram::dataGoneMidGame()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    g.next();
+    g.makeWords({"h", "p", "d"});
+    const QString away = g.inst.dir.path() + "/away";
+    QVERIFY(QDir().rename(g.inst.dataDir(), away)); // the CD is taken out
+    QStringList requests;
+    g.onNoData = [&](frmNoData &w) {
+        requests << g.shell->common.MessageChannel;
+        QDir().rename(away, g.inst.dataDir()); // and put back
+        QTest::mouseClick(w.cmdAgain, Qt::LeftButton);
+    };
+    g.click(g.game().lblleft[g.rowOf("h")]);
+    QCOMPARE(requests, QStringList{"BMPS\\49SHIP\\COL02.BMP"});
+    QVERIFY(g.game().Picframe->isVisible());
+    QVERIFY(g.game().cmdNext->isVisible());
+}
+
+void TestBram::quotesAndBlanks()
+{
+    Game g;
+    g.makeData();
+    g.start();
+    g.game().PageNumber = 4;
+    g.game().ShowPage();
+    frmBram &b = g.game();
+    QCOMPARE(b.lblsentence[0]->text(), QString("\u201CA  big  ____!\u201D"));
+    QCOMPARE(b.lblsentence[1]->text(), QString("said  Sam."));
+    QCOMPARE(g.starts(), QStringList({"Sh", "Ch", "Wh", "Bl"}));
+    QCOMPARE(b.lblend->text(), QString("ip"));
+    // The opening quote hangs left of the margin the other line starts at.
+    QVERIFY(b.lblsentence[0]->x() < b.lblsentence[1]->x());
+}
+
+QTEST_MAIN(TestBram)
+#include "tst_bram.moc"

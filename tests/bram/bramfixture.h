@@ -1,0 +1,121 @@
+#pragma once
+
+#include "contenttable.h"
+#include "framewindow.h"
+#include "frmbram.h"
+#include "frmnodata.h"
+#include "paths.h"
+#include "shellfixture.h"
+#include "storyfile.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace vz::test {
+
+inline const char kTable[] = "story\t49ship\t8\n"
+                      "page\t2\thot\th\tp\td\tv\tz\tCOL02\tIt  was  a  hot  day.\t\n"
+                      "page\t3\tdock\td\tr\ts\tv\tz\tBIG\tMeg  and  Sam  ran\tto  the  dock.\n"
+                      "page\t4\tShip\tSh\tCh\tWh\tBl\tFr\tWIDE\t\"A  big  Ship!\"\tsaid  Sam.\n"
+                      "page\t5\that\th\tc\tm\tv\tz\tBAD\tThe  hat  is  on  the\tthat  mat.\n"
+                      "page\t6\tsun\ts\tb\tr\tz\tv\tCOL02\tThey  sat  in  the  sun.\t\n"
+                      "page\t7\tfun\tf\tb\tr\tz\tv\tCOL02\tIt  was  fun.\t\n";
+
+inline QImage picture(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
+
+inline void writeImage(const QString &path, const QImage &image)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    image.save(path, "BMP");
+}
+
+// Blendwise on a scratch installation whose data folder holds story 49.
+struct Game {
+    Installation inst;
+    ScriptedShellSeams seams;
+    WordStartTable table = parseWordStartTable(QString::fromUtf8(kTable));
+    std::unique_ptr<Shell> shell;
+    QStringList modals;
+    std::function<void(frmNoData &)> onNoData;
+
+    QString data(const QString &name) const { return inst.data(name); }
+
+    void writeStory(const QString &stem)
+    {
+        std::vector<std::vector<QByteArray>> frames;
+        for (int p = 1; p <= 8; ++p)
+            frames.push_back({"==========FRAME", "0", "", "1", p == 1 ? "2100" : "1110", "1500",
+                              p == 1 ? "5400" : "6800", p == 1 ? "4050" : "5100", "COL0" + QByteArray::number(p), "",
+                              "0", "", "END"});
+        Scratch::write(data("DATA/" + stem.toUpper() + ".DAT"),
+                       *writeStoryData(StoryMagic, {"t", "8", "0", "0", "0", "0"}, frames));
+        writeImage(data("BMPS/" + stem.toUpper() + "/COL01.BMP"), picture(360, 270, Qt::green));
+        writeImage(data("BMPS/" + stem.toUpper() + "/" + stem.toUpper() + ".DIB"), picture(1, 1, Qt::white));
+    }
+    void makeData()
+    {
+        writeStory("49ship");
+        writeImage(data("BMPS/49SHIP/COL02.BMP"), picture(300, 200, Qt::blue));
+        writeImage(data("BMPS/49SHIP/BIG.BMP"), picture(400, 400, Qt::red));
+        writeImage(data("BMPS/49SHIP/WIDE.BMP"), picture(600, 200, Qt::cyan));
+        Scratch::write(data("BMPS/49SHIP/BAD.BMP"), "BM not a picture at all");
+        Scratch::write(data("WAVS/CLICK.WAV"), "RIFF");
+        Scratch::write(data("WAVS/RHYMES/HOT.WAV"), "RIFF");
+        Scratch::write(data("WAVS/WDS/DOT.WAV"), "RIFF");
+    }
+    void start(const QString &dataDir = {})
+    {
+        inst.global.DataDirSetting = dataDir.isEmpty() ? inst.dataDir() : dataDir;
+        inst.write();
+        seams.onModal = [this](QDialog &d) {
+            modals << d.objectName();
+            if (auto *noData = qobject_cast<frmNoData *>(&d); noData && onNoData)
+                onNoData(*noData);
+            return d.result();
+        };
+        shell = std::make_unique<Shell>(ProgramTraits::bram(), seams, inst.programDir(), QString(),
+                                        [this](Shell &s) { return new frmBram(s, table); });
+        installDialogs(*shell);
+        shell->start();
+        shell->splash()->TimerSplash_Timer();
+        shell->frame()->Form_Activate();
+    }
+    frmBram &game() { return *static_cast<frmBram *>(shell->frame()->gameForm()); }
+    QStringList starts()
+    {
+        QStringList s;
+        for (QLabel *l : game().lblstart)
+            s << l->text();
+        return s;
+    }
+    int indexOfStart(const QString &text)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (game().lblstart[i]->text() == text)
+                return i;
+        return -1;
+    }
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void makeWords(const QStringList &starts)
+    {
+        for (const QString &s : starts)
+            click(game().lblstart[indexOfStart(s)]);
+    }
+    int rowOf(const QString &start)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (game().lblleft[i]->text() == start)
+                return i;
+        return -1;
+    }
+    void next() { click(game().cmdNext); }
+};
+
+} // namespace vz::test

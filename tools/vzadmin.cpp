@@ -1,10 +1,12 @@
 // vzadmin: sets up and looks after an installation of the programs (the
 // settings files, users list and tracking log in the program folder) and
-// packs and inspects story data files.
+// packs and inspects story data files, and checks data folders.
 
 #include "ansi.h"
+#include "builtin.h"
 #include "common.h"
 #include "catalogue.h"
+#include "datacheck.h"
 #include "fatal.h"
 #include "files.h"
 #include "paths.h"
@@ -78,6 +80,13 @@ Story data files:
   story dump FILE.DAT [--json]
                               Read a story data file as the games do and print
                               its pages.
+
+Data folder (the folder the games are given, holding DATA, BMPS and WAVS):
+  check-data DIR              Check that DIR holds every story file, picture
+                              and sound the games ask for, and that each one
+                              can be read. Prints one line per problem, then a
+                              summary; the exit status is 2 when there is a
+                              problem.
 )";
 
 QString fileIn(const QString &dir, const QString &name)
@@ -504,6 +513,33 @@ int cmdStory(QStringList args)
     fail(QStringLiteral("Use 'story pack PLAIN OUT.DAT' or 'story dump FILE.DAT [--json]'."));
 }
 
+int cmdCheckData(QStringList args)
+{
+    if (args.size() != 1)
+        fail(QStringLiteral("check-data takes the data folder."));
+    const QString dir = args[0];
+    if (!QFileInfo(dir).isDir())
+        fail(QStringLiteral("%1 is not a folder.").arg(shown(dir)));
+    const DataCheckResult result = checkDataFolder(dir, builtInWordStartTable(), builtInSentenceTable());
+    int missing = 0;
+    for (const DataProblem &p : result.problems) {
+        const bool isMissing = p.kind == DataProblem::Kind::Missing;
+        missing += isMissing ? 1 : 0;
+        out() << (isMissing ? "MISSING     " : "UNREADABLE  ") << p.path << "  (" << p.purpose;
+        if (!p.reason.isEmpty())
+            out() << ": " << p.reason;
+        out() << ")\n";
+    }
+    const QString folder = shown(QFileInfo(dir).absoluteFilePath());
+    if (result.problems.empty()) {
+        out() << "All " << result.filesChecked << " files the games need are in " << folder << " and can be read.\n";
+        return 0;
+    }
+    out() << "Checked " << result.filesChecked << " files in " << folder << ": " << missing << " missing, "
+          << (result.problems.size() - size_t(missing)) << " unreadable. The games need every file listed above.\n";
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -517,7 +553,8 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     const std::map<QString, std::function<int(QStringList)>> commands{
         {u"init"_s, cmdInit},         {u"show"_s, cmdShow}, {u"users"_s, cmdUsers}, {u"password"_s, cmdPassword},
-        {u"mode"_s, cmdMode},         {u"tracking"_s, cmdTracking}, {u"log"_s, cmdLog},   {u"story"_s, cmdStory}};
+        {u"mode"_s, cmdMode},         {u"tracking"_s, cmdTracking}, {u"log"_s, cmdLog},   {u"story"_s, cmdStory},
+        {u"check-data"_s, cmdCheckData}};
     const auto it = commands.find(command);
     try {
         if (it == commands.end())

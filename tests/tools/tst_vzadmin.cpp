@@ -4,6 +4,7 @@
 #include "testseams.h"
 #include "tracklog.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void storyPackAndDump();
     void dumpOfACorruptFile_data();
     void dumpOfACorruptFile();
+    void checkDataListsWhatADemoCopyLacks();
+    void checkDataNeedsAFolder_data();
+    void checkDataNeedsAFolder();
 };
 
 namespace {
@@ -266,6 +270,49 @@ void TestVzadmin::dumpOfACorruptFile()
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, "Fatal error.\n\n" + line + "\n\n" + QDir::toNativeSeparators(s.data("X.DAT"))
                         + "\n\nDelete it, and then if necessary re-install the software.\n");
+}
+
+void TestVzadmin::checkDataListsWhatADemoCopyLacks()
+{
+    // A copy of the demo data folder (links to its files) without one
+    // question picture and one word sound.
+    const QString demo = QStringLiteral(VZ_DEMO_DATA_DIR);
+    QVERIFY2(QFileInfo(demo + "/DATA").isDir(), "the demo data folder is made by the build (target demo-data)");
+    Scratch s;
+    const QStringList left{"BMPS/49SHIP/COL03.BMP", "WAVS/RHYMES/DOCK.WAV"};
+    for (QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString relative = QDir(demo).relativeFilePath(it.next());
+        if (left.contains(relative))
+            continue;
+        QDir().mkpath(QFileInfo(s.data(relative)).path());
+        QVERIFY(QFile::link(it.filePath(), s.data(relative)));
+    }
+    const Run r = vzadmin({"check-data", s.dataDir()});
+    QCOMPARE(r.code, 2);
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], "MISSING     BMPS/49SHIP/COL03.BMP  (question picture of 49ship)");
+    QCOMPARE(lines[1], "MISSING     WAVS/RHYMES/DOCK.WAV  (spoken word \"dock\")");
+    QVERIFY2(lines[2].contains(": 2 missing, 0 unreadable."), qPrintable(lines[2]));
+}
+
+void TestVzadmin::checkDataNeedsAFolder_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no folder") << QStringList{"check-data"} << "vzadmin: check-data takes the data folder.\n";
+    QTest::newRow("two folders") << QStringList{"check-data", "a", "b"} << "vzadmin: check-data takes the data folder.\n";
+    QTest::newRow("not there") << QStringList{"check-data", "/nonexistent/data"}
+                               << "vzadmin: /nonexistent/data is not a folder.\n";
+}
+
+void TestVzadmin::checkDataNeedsAFolder()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = vzadmin(args);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, message);
 }
 
 QTEST_GUILESS_MAIN(TestVzadmin)

@@ -15,67 +15,24 @@
 using namespace Qt::StringLiterals;
 
 namespace vz {
-namespace {
-
-QImage loadPicture(const QString &pathText, const char *format = nullptr)
-{
-    const QString real = resolveExisting(pathText);
-    if (real.isEmpty())
-        return {};
-    QImageReader reader(real, format);
-    return reader.read();
-}
-
-} // namespace
-
-frmBram::frmBram(Shell &shell, const WordStartTable &table) : GameForm(shell), m_table(table)
-{
-    setObjectName(u"frmBram"_s);
-    buildControls();
-    buildMenus();
-}
-
-void frmBram::buildControls()
+frmBram::frmBram(Shell &shell, const WordStartTable &table) : StoryForm(shell), m_table(table)
 {
     using namespace Palette16;
-    shpmargin = new FilledShape(grey, grey, this);
-    shpmargin->setObjectName(u"shpmargin"_s);
-    linmargin = new LineControl(this);
-    linmargin->setObjectName(u"linmargin"_s);
-    Shape1 = new FilledShape(yellow, yellow, this);
-    Shape1->setObjectName(u"Shape1"_s);
-    Line1 = new LineControl(this);
-    Line1->setObjectName(u"Line1"_s);
-    const auto button = [&](const QString &name) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(name);
-        setColours(b, black, lightGrey);
-        return b;
-    };
-    cmdStart = button(u"cmdStart"_s);
-    cmdNext = button(u"cmdNext"_s);
-    cmdNewBook = button(u"cmdNewBook"_s);
-    connect(cmdStart, &QToolButton::clicked, this, &frmBram::cmdStart_Click);
-    connect(cmdNext, &QToolButton::clicked, this, &frmBram::cmdNext_Click);
-    connect(cmdNewBook, &QToolButton::clicked, this, &frmBram::cmdNewBook_Click);
-
+    setObjectName(u"frmBram"_s);
     const auto label = [&](QLabel *l, const QString &name, const QColor &text, const QColor &back, Qt::Alignment a) {
         l->setObjectName(name);
         setColours(l, text, back);
         l->setAlignment(a | Qt::AlignVCenter);
+        l->hide();
         return l;
     };
-    Picframe = label(new QLabel(this), u"Picframe"_s, black, white, Qt::AlignLeft);
-    Picframe->setAutoFillBackground(false);
-    DIBholder = label(new QLabel(this), u"DIBholder"_s, black, white, Qt::AlignLeft);
-    lblinstr = label(new QLabel(this), u"lblinstr"_s, magenta, yellow, Qt::AlignHCenter);
-    lblCredits = label(new QLabel(this), u"lblCredits"_s, magenta, white, Qt::AlignHCenter);
-    lblTitle = label(new QLabel(this), u"lblTitle"_s, black, white, Qt::AlignHCenter);
+    lblinstr->setFont(arial(24, true));
     lblend = label(new QLabel(this), u"lblend"_s, blue, white, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
         Linejoin[i] = new LineControl(this);
         Linejoin[i]->setObjectName(u"Linejoin(%1)"_s.arg(i));
         Linejoin[i]->setColour(blue);
+        Linejoin[i]->hide();
         lblstart[i] = static_cast<ClickLabel *>(
             label(new ClickLabel(this), u"lblstart(%1)"_s.arg(i), black, yellow, Qt::AlignHCenter));
         lblleft[i] = static_cast<ClickLabel *>(
@@ -89,233 +46,27 @@ void frmBram::buildControls()
     }
     for (int i = 0; i < 2; ++i)
         lblsentence[i] = label(new QLabel(this), u"lblsentence(%1)"_s.arg(i), black, white, Qt::AlignLeft);
-    for (QLabel *l : {lblinstr, lblCredits, lblTitle, lblend})
-        l->setFont(arial(true));
-    linmargin->raise();
-    // Nothing of a page shows until the first page is presented.
-    for (QWidget *w : std::initializer_list<QWidget *>{lblend, lblinstr, Picframe, lblTitle, lblCredits, Shape1, Line1,
-                                                      lblsentence[0], lblsentence[1], cmdStart, cmdNext, cmdNewBook})
-        w->hide();
-    for (int i = 0; i < 4; ++i)
-        for (QWidget *w : std::initializer_list<QWidget *>{lblstart[i], Linejoin[i], lblleft[i], lblright[i]})
-            w->hide();
-}
-
-void frmBram::buildMenus()
-{
-    m_file = new QMenu(u"&File"_s, this);
-    m_file->setObjectName(u"mnuFile"_s);
-    mnuFileOpen = m_file->addAction(u"&Open"_s, this, &frmBram::mnuFileOpen_Click);
-    mnuFileOpen->setObjectName(u"mnuFileOpen"_s);
-    m_file->addSeparator();
-    mnuExit = m_file->addAction(u"E&xit"_s, this, [this] {
-        if (m_shell.frame())
-            m_shell.frame()->close();
-    });
-    mnuExit->setObjectName(u"mnuExit"_s);
-    m_settings = new QMenu(u"&Settings"_s, this);
-    m_settings->setObjectName(u"mnuSettingHead"_s);
-    mnuSettings = m_settings->addAction(u"&Alter the settings"_s, this, &frmBram::mnuSettings_Click);
-    mnuSettings->setObjectName(u"mnuSettings"_s);
-    m_help = new QMenu(u"&Help"_s, this);
-    m_help->setObjectName(u"mnuHelp"_s);
-    mnuHelpContents = m_help->addAction(u"&Contents"_s, this, [this] { m_shell.helpIndex(); });
-    mnuHelpContents->setObjectName(u"mnuHelpContents"_s);
-    mnuHelpSearch = m_help->addAction(u"&Search for help on ..."_s, this, [this] { m_shell.helpSearch(); });
-    mnuHelpSearch->setObjectName(u"mnuHelpSearch"_s);
-    m_help->addSeparator();
-    mnuHelpAbout = m_help->addAction(u"&About VZ Story Books ..."_s, this, [this] { m_shell.showAboutBox(); });
-    mnuHelpAbout->setObjectName(u"mnuHelpAbout"_s);
-}
-
-QList<QMenu *> frmBram::menus() const
-{
-    return {m_file, m_settings, m_help};
 }
 
 int frmBram::speakingMode() const
 {
-    return m_shell.common.CurrentSettings.ProgramSlot[UserSettings::BramSlot].Options & 6;
+    return slot().Options & 6;
 }
 
-bool frmBram::storiesLocked() const
+bool frmBram::prepareSounds()
 {
-    return m_shell.common.CurrentSettings.ProgramSlot[UserSettings::BramSlot].Options & 1;
+    openSound(m_shell.frame()->MM_No(), JoinPath(m_shell.common.DataDir, u"WAVS\\CLICK.WAV"_s));
+    return true;
 }
 
-QFont frmBram::arial(bool bold) const
+void frmBram::hideQuestion()
 {
-    QFont f(u"Arial"_s);
-    f.setPointSizeF(std::max(1.0, 24.0 * m_shell.common.ScaleFactors[2]));
-    f.setBold(bold);
-    return f;
-}
-
-bool frmBram::picframeStretches() const
-{
-    return picturesStretch(float(m_shell.seams.twipsPerPixelX()), m_shell.common.ScaleFactors[2]);
-}
-
-void frmBram::placeTwips(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(x(left), y(top), std::max(0, x(left + width) - x(left)), std::max(0, y(top + height) - y(top)));
-}
-
-// Window load: the start-up story, asking for the data until it is there.
-void frmBram::Form_Load()
-{
-    Common &c = m_shell.common;
-    BusyPointer busy(m_shell.seams);
-    m_shell.seams.seedFromClock();
-    const QString d0 = c.DataDir;
-    while (!tryStartUp()) {
-        c.MessageChannel = u"STARTUPGREEN"_s;
-        m_shell.seams.showNoData(c);
-        BusyPointer waiting(m_shell.seams);
-        repaint();
-        const float t0 = float(std::nearbyint(m_shell.seams.clock()));
-        c.waitUntil(t0 + 1.0f, 2.0f);
-    }
-    if (!sameFolder(c.DataDir, d0)) {
-        c.MessageChannel = u"AGAIN"_s;
-        m_shell.seams.showNoData(c);
-        if (c.MessageChannel == u"YES") {
-            c.GlobalSettings.DataDirSetting = c.DataDir;
-            c.SaveGlobalSettings(1);
-        }
-    }
-    c.StoryTitle = c.LookupStory(c.StoryStem);
-    if (c.StoryTitle.isEmpty())
-        c.FatalError(QString(), u"badstart"_s);
-    setWindowTitle(c.StoryTitle);
-    ReadStoryFile();
-    PageNumber = 1;
-    loadDib();
-    LayoutPage();
-    ShowPage();
-}
-
-bool frmBram::tryStartUp()
-{
-    Common &c = m_shell.common;
-    bool ok = true;
-    SoundChannel &no = m_shell.frame()->MM_No();
-    no.command(u"Close"_s);
-    no.DeviceType = u"WaveAudio"_s;
-    no.FileName = JoinPath(c.DataDir, u"WAVS\\CLICK.WAV"_s);
-    no.command(u"Open"_s);
-    c.SessionActivity = u"Yes"_s;
-    // Both folders must be there; the story files are listed by name.
-    filebox.clear();
-    if (!dirExists(JoinPath(c.DataDir, u"\\BMPS"_s)))
-        ok = false;
-    const QString data = resolveExisting(JoinPath(c.DataDir, u"\\DATA"_s));
-    if (data.isEmpty() || !QFileInfo(data).isDir()) {
-        ok = false;
-    } else {
-        const QStringList all = QDir(data).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString &name : all)
-            if (name.endsWith(u".DAT"_s, Qt::CaseInsensitive))
-                filebox << name;
-    }
-    ProgramSlot &slot = c.CurrentSettings.ProgramSlot[UserSettings::BramSlot];
-    c.StoryStem = slot.Story.trimmed();
-    mnuFileOpen->setEnabled(!storiesLocked());
-    const QString stored = resolveExisting(JoinPath(c.DataDir, u"DATA\\"_s + c.StoryStem + u".DAT"_s));
-    if (c.StoryStem.isEmpty() || !isPlainFileName(c.StoryStem + u".DAT"_s) || stored.isEmpty()
-        || QFileInfo(stored).size() == 0) {
-        QString first;
-        for (const QString &name : filebox) {
-            const int n = storyNumber(name);
-            if (n >= 49 && n <= 64) {
-                first = name;
-                break;
-            }
-        }
-        if (first.isEmpty())
-            return false;
-        c.StoryStem = first.endsWith(u".DAT"_s, Qt::CaseInsensitive) ? first.chopped(4) : first;
-        slot.Story = c.StoryStem;
-        c.LoadedSettings = c.CurrentSettings;
-        c.SaveUserSettings(u"TEACHER.VZ"_s, 0);
-    }
-    return ok;
-}
-
-void frmBram::ReadStoryFile()
-{
-    m_shell.common.ReadStoryFile(Pages);
-    PageCount = Pages.PageCount;
-}
-
-void frmBram::loadDib()
-{
-    const QString stem = m_shell.common.StoryStem;
-    const QString path = m_shell.common.FindFile(u"BMPS\\"_s + stem + u"\\"_s + stem + u".DIB"_s, 1);
-    const QImage dib = loadPicture(path, "BMP");
-    if (!dib.isNull()) // a picture that does not load is passed over
-        DIBholder->setPixmap(QPixmap::fromImage(dib));
-}
-
-void frmBram::openStory(const QString &fileName)
-{
-    Common &c = m_shell.common;
-    BusyPointer busy(m_shell.seams);
-    const qsizetype dot = fileName.indexOf(u'.');
-    c.StoryStem = dot >= 0 ? fileName.left(dot) : fileName;
-    c.StoryTitle = c.LookupStory(c.StoryStem);
-    setWindowTitle(c.StoryTitle);
-    ReadStoryFile();
-    PageNumber = 1;
-    loadDib();
-    DIBholder->show();
-    ShowPage();
-}
-
-void frmBram::mnuFileOpen_Click()
-{
-    if (!m_shell.chooseStory)
-        return;
-    const QString chosen = m_shell.chooseStory(m_shell);
-    if (!chosen.isEmpty())
-        openStory(chosen);
-}
-
-void frmBram::cmdNewBook_Click()
-{
-    mnuFileOpen_Click();
-}
-
-void frmBram::mnuSettings_Click()
-{
-    if (m_shell.openSettings)
-        m_shell.openSettings(m_shell);
-}
-
-void frmBram::cmdStart_Click()
-{
-    Picframe->hide();
     for (int i = 0; i < 4; ++i) {
         lblstart[i]->hide();
         Linejoin[i]->hide();
     }
     lblsentence[0]->hide();
     lblsentence[1]->hide();
-    PageNumber = 1;
-    ShowPage();
-}
-
-void frmBram::cmdNext_Click()
-{
-    Picframe->hide();
-    for (int i = 0; i < 4; ++i) {
-        lblstart[i]->hide();
-        Linejoin[i]->hide();
-    }
-    lblsentence[0]->hide();
-    lblsentence[1]->hide();
-    PageNumber = int16_t(PageNumber + 1);
-    ShowPage();
 }
 
 void frmBram::LoadQuestion()
@@ -374,7 +125,7 @@ void frmBram::LayoutPage()
     measuring.setBold(false);
     const QFontMetrics metrics(measuring);
     const int endingWidth = metrics.horizontalAdvance(lblright[0]->text() + u'n');
-    const QFont bold = arial(true), plain = arial(false);
+    const QFont bold = arial(24, true), plain = arial(24, false);
     for (int i = 0; i < 4; ++i) {
         lblstart[i]->setFont(bold);
         placeTwips(lblstart[i], 1110, 2100 + 900 * i, 900, 660);
@@ -400,14 +151,12 @@ void frmBram::LayoutPage()
     placeTwips(lblend, 3300, 3450, 1200, 660);
     for (QLabel *l : {lblinstr, lblend, lblCredits, lblTitle})
         l->setFont(bold);
-    DIBholder->setGeometry(0, 0, 1, 1);
 
     std::array<QString, 2> sentence{lblsentence[0]->text(), lblsentence[1]->text()};
     BlankMissingWord(CorrectWord, sentence, Blank);
     lblsentence[0]->setText(sentence[0]);
     lblsentence[1]->setText(sentence[1]);
-    for (QWidget *w : std::initializer_list<QWidget *>{Line1, linmargin, cmdStart, cmdNext, cmdNewBook})
-        w->raise();
+    raiseMargin();
 }
 
 void frmBram::ShowPage()
@@ -481,30 +230,6 @@ void frmBram::ShowPage()
     }
 }
 
-void frmBram::showFirstPagePicture()
-{
-    Common &c = m_shell.common;
-    const StoryPage &first = Pages.page(1);
-    const QString path = c.FindFile(u"BMPS\\"_s + c.StoryStem + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s, 1);
-    const QImage picture = loadPicture(path);
-    if (picture.isNull())
-        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, u"BMPS\\"_s + c.StoryStem + u"\\"_s
-                                                              + QString::fromLatin1(first.PagePicture) + u".BMP"_s)
-                                    : path,
-                     u"file"_s);
-    Picframe->setPixmap(QPixmap::fromImage(picture));
-    if (!picframeStretches()) {
-        Picframe->setGeometry(x(first.PageLeft), y(first.PageTop), picture.width(), picture.height());
-    } else {
-        const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
-                                           c.ScaleFactors, PageNumber == 1);
-        const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-        Picframe->setGeometry(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
-                              twipsToPixels(r.height, ty));
-    }
-    Picframe->show();
-}
-
 void frmBram::playWord(const QString &word)
 {
     Common &c = m_shell.common;
@@ -522,12 +247,6 @@ void frmBram::playClick()
     channel.command(u"Close"_s);
     channel.command(u"Open"_s);
     channel.command(u"Play"_s);
-}
-
-void frmBram::pause()
-{
-    const float t0 = m_shell.seams.clock();
-    m_shell.common.waitUntil(t0 + 1.0f, m_shell.common.traits().startupGuard);
 }
 
 void frmBram::lblstart_Click(int i)
@@ -556,7 +275,7 @@ void frmBram::lblstart_Click(int i)
             lblend->hide();
             lblinstr->setText(u"Yes"_s);
             lblinstr->repaint();
-            pause();
+            pause(1.0f, m_shell.common.traits().startupGuard);
             lblsentence[0]->show();
             lblsentence[1]->show();
             lblinstr->setText(u"Which  is  the  missing  word?"_s);
@@ -570,7 +289,7 @@ void frmBram::lblstart_Click(int i)
     repaint();
     playClick();
     s.handlePendingInput();
-    pause();
+    pause(1.0f, m_shell.common.traits().startupGuard);
     WordsMade = 0;
     setColours(this, black, white);
     setColours(lblend, blue, white);
@@ -617,11 +336,9 @@ void frmBram::lblleft_Click(int i)
 
 void frmBram::showQuestionPicture()
 {
-    Common &c = m_shell.common;
     Picframe->hide();
     Picframe->setScaledContents(false);
-    const QString path = c.FindFile(u"BMPS\\"_s + c.StoryStem + u"\\"_s + PictureName + u".BMP"_s, 1);
-    const QImage picture = loadPicture(path);
+    const QImage picture = loadStoryPicture(PictureName);
     Picframe->setScaledContents(true);
     // A picture that is there but cannot be read stays hidden; the question
     // still ends with Next.
@@ -629,18 +346,9 @@ void frmBram::showQuestionPicture()
         return;
     Picframe->setPixmap(QPixmap::fromImage(picture));
     const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-    const TwipRect fit = fitQuestionPicture(int(std::lround(picture.width() * tx)), int(std::lround(picture.height() * ty)));
-    QuestionPicture = fit;
-    placeTwips(Picframe, fit.left, fit.top, fit.width, fit.height);
+    QuestionPicture = fitQuestionPicture(int(std::lround(picture.width() * tx)), int(std::lround(picture.height() * ty)));
+    placeTwips(Picframe, QuestionPicture);
     Picframe->show();
-}
-
-void frmBram::relayout()
-{
-    LayoutPage();
-    Resizing = true;
-    ShowPage();
-    Resizing = false;
 }
 
 } // namespace vz

@@ -60,12 +60,12 @@ TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t heigh
     return r;
 }
 
-TwipRect fitQuestionPicture(int width, int height)
+TwipRect fitQuestionPicture(int width, int height, int top, int maxHeight)
 {
-    TwipRect r{1110, 1500, width, height};
-    if (r.height > 5100) {
-        r.width = int(roundHalfEven(double(r.width) * 5100.0 / double(r.height)));
-        r.height = 5100;
+    TwipRect r{1110, top, width, height};
+    if (r.height > maxHeight) {
+        r.width = int(roundHalfEven(double(maxHeight) / double(r.height) * double(r.width)));
+        r.height = maxHeight;
     }
     if (r.width > 8490)
         r.left = int(roundHalfEven(720.0 + (8880.0 - double(r.width)) / 2.0));

@@ -48,8 +48,10 @@ TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t heigh
                          const std::array<float, 3> &factors, bool titlePage);
 
 // A question picture of natural size w x h twips, fitted into the space below
-// the sentence (design units): at most 5100 high, centred when wider than 8490.
-TwipRect fitQuestionPicture(int width, int height);
+// the sentence (design units): at left 1110, at most maxHeight high from top
+// so that it ends above 6600, centred between 720 and 9600 when wider than
+// 8490. Blendwise places it at 1500 (5100 high), Sentences at 1590 (5010).
+TwipRect fitQuestionPicture(int width, int height, int top = 1500, int maxHeight = 5100);
 
 // Twips to pixels, to the nearest pixel.
 int twipsToPixels(double twips, double twipsPerPixel);

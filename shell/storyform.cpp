@@ -1,0 +1,332 @@
+#include "storyform.h"
+
+#include "catalogue.h"
+#include "files.h"
+#include "paths.h"
+#include "shell.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QMenu>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vz {
+namespace {
+
+QImage loadPicture(const QString &pathText, const char *format = nullptr)
+{
+    const QString real = resolveExisting(pathText);
+    if (real.isEmpty())
+        return {};
+    QImageReader reader(real, format);
+    return reader.read();
+}
+
+} // namespace
+
+StoryForm::StoryForm(Shell &shell) : GameForm(shell)
+{
+    using namespace Palette16;
+    shpmargin = new FilledShape(grey, grey, this);
+    shpmargin->setObjectName(u"shpmargin"_s);
+    linmargin = new LineControl(this);
+    linmargin->setObjectName(u"linmargin"_s);
+    Shape1 = new FilledShape(yellow, yellow, this);
+    Shape1->setObjectName(u"Shape1"_s);
+    Line1 = new LineControl(this);
+    Line1->setObjectName(u"Line1"_s);
+    const auto button = [&](const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        setColours(b, black, lightGrey);
+        return b;
+    };
+    cmdStart = button(u"cmdStart"_s);
+    cmdNext = button(u"cmdNext"_s);
+    cmdNewBook = button(u"cmdNewBook"_s);
+    connect(cmdStart, &QToolButton::clicked, this, &StoryForm::cmdStart_Click);
+    connect(cmdNext, &QToolButton::clicked, this, &StoryForm::cmdNext_Click);
+    connect(cmdNewBook, &QToolButton::clicked, this, &StoryForm::cmdNewBook_Click);
+    const auto label = [&](const QString &name, const QColor &text, const QColor &back) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        setColours(l, text, back);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        l->hide();
+        return l;
+    };
+    Picframe = label(u"Picframe"_s, black, white);
+    Picframe->setAutoFillBackground(false);
+    DIBholder = label(u"DIBholder"_s, black, white);
+    lblinstr = label(u"lblinstr"_s, magenta, yellow);
+    lblCredits = label(u"lblCredits"_s, magenta, white);
+    lblTitle = label(u"lblTitle"_s, black, white);
+    for (QWidget *w : std::initializer_list<QWidget *>{Shape1, Line1, cmdStart, cmdNext, cmdNewBook})
+        w->hide();
+
+    m_file = new QMenu(u"&File"_s, this);
+    m_file->setObjectName(u"mnuFile"_s);
+    mnuFileOpen = m_file->addAction(u"&Open"_s, this, &StoryForm::mnuFileOpen_Click);
+    mnuFileOpen->setObjectName(u"mnuFileOpen"_s);
+    m_file->addSeparator();
+    mnuExit = m_file->addAction(u"E&xit"_s, this, [this] {
+        if (m_shell.frame())
+            m_shell.frame()->close();
+    });
+    mnuExit->setObjectName(u"mnuExit"_s);
+    m_settings = new QMenu(u"&Settings"_s, this);
+    m_settings->setObjectName(u"mnuSettingHead"_s);
+    mnuSettings = m_settings->addAction(u"&Alter the settings"_s, this, &StoryForm::mnuSettings_Click);
+    mnuSettings->setObjectName(u"mnuSettings"_s);
+    m_help = new QMenu(u"&Help"_s, this);
+    m_help->setObjectName(u"mnuHelp"_s);
+    mnuHelpContents = m_help->addAction(u"&Contents"_s, this, [this] { m_shell.helpIndex(); });
+    mnuHelpContents->setObjectName(u"mnuHelpContents"_s);
+    mnuHelpSearch = m_help->addAction(u"&Search for help on ..."_s, this, [this] { m_shell.helpSearch(); });
+    mnuHelpSearch->setObjectName(u"mnuHelpSearch"_s);
+    m_help->addSeparator();
+    mnuHelpAbout = m_help->addAction(u"&About VZ Story Books ..."_s, this, [this] { m_shell.showAboutBox(); });
+    mnuHelpAbout->setObjectName(u"mnuHelpAbout"_s);
+}
+
+QList<QMenu *> StoryForm::menus() const
+{
+    return {m_file, m_settings, m_help};
+}
+
+ProgramSlot &StoryForm::slot() const
+{
+    return m_shell.common.CurrentSettings.ProgramSlot[size_t(m_shell.common.traits().slot)];
+}
+
+bool StoryForm::storiesLocked() const
+{
+    return slot().Options & 1;
+}
+
+QFont StoryForm::arial(double points, bool bold) const
+{
+    QFont f(u"Arial"_s);
+    f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors[2]));
+    f.setBold(bold);
+    return f;
+}
+
+bool StoryForm::picframeStretches() const
+{
+    return picturesStretch(float(m_shell.seams.twipsPerPixelX()), m_shell.common.ScaleFactors[2]);
+}
+
+void StoryForm::placeTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(x(left), y(top), std::max(0, x(left + width) - x(left)), std::max(0, y(top + height) - y(top)));
+}
+
+void StoryForm::placeTwips(QWidget *w, const TwipRect &r)
+{
+    placeTwips(w, r.left, r.top, r.width, r.height);
+}
+
+void StoryForm::raiseMargin()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Line1, linmargin, cmdStart, cmdNext, cmdNewBook})
+        w->raise();
+}
+
+void StoryForm::Form_Load()
+{
+    Common &c = m_shell.common;
+    BusyPointer busy(m_shell.seams);
+    m_shell.seams.seedFromClock();
+    const QString d0 = c.DataDir;
+    while (!tryStartUp()) {
+        c.MessageChannel = u"STARTUPGREEN"_s;
+        m_shell.seams.showNoData(c);
+        BusyPointer waiting(m_shell.seams);
+        repaint();
+        const float t0 = float(std::nearbyint(m_shell.seams.clock()));
+        c.waitUntil(t0 + 1.0f, 2.0f);
+    }
+    // Another folder was typed during the recovery: keep it for good?
+    if (!sameFolder(c.DataDir, d0)) {
+        c.MessageChannel = u"AGAIN"_s;
+        m_shell.seams.showNoData(c);
+        if (c.MessageChannel == u"YES") {
+            c.GlobalSettings.DataDirSetting = c.DataDir;
+            c.SaveGlobalSettings(1);
+        }
+    }
+    c.StoryTitle = c.LookupStory(c.StoryStem);
+    if (c.StoryTitle.isEmpty())
+        c.FatalError(QString(), u"badstart"_s);
+    setWindowTitle(c.StoryTitle);
+    ReadStoryFile();
+    PageNumber = 1;
+    loadDib();
+    LayoutPage();
+    ShowPage();
+}
+
+void StoryForm::openSound(SoundChannel &channel, const QString &file)
+{
+    channel.command(u"Close"_s);
+    channel.DeviceType = u"WaveAudio"_s;
+    channel.FileName = file;
+    channel.command(u"Open"_s);
+}
+
+bool StoryForm::tryStartUp()
+{
+    Common &c = m_shell.common;
+    bool ok = prepareSounds();
+    c.SessionActivity = u"Yes"_s;
+    // Both folders must be there; the story files are listed by name.
+    filebox.clear();
+    if (!dirExists(JoinPath(c.DataDir, u"\\BMPS"_s)))
+        ok = false;
+    const QString data = resolveExisting(JoinPath(c.DataDir, u"\\DATA"_s));
+    if (data.isEmpty() || !QFileInfo(data).isDir()) {
+        ok = false;
+    } else {
+        const QStringList all = QDir(data).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &name : all)
+            if (name.endsWith(u".DAT"_s, Qt::CaseInsensitive))
+                filebox << name;
+    }
+    c.StoryStem = slot().Story.trimmed();
+    mnuFileOpen->setEnabled(!storiesLocked());
+    const QString stored = resolveExisting(JoinPath(c.DataDir, u"DATA\\"_s + c.StoryStem + u".DAT"_s));
+    if (c.StoryStem.isEmpty() || !isPlainFileName(c.StoryStem + u".DAT"_s) || stored.isEmpty()
+        || QFileInfo(stored).size() == 0) {
+        QString first;
+        for (const QString &name : filebox) {
+            const int n = storyNumber(name);
+            if (n >= 49 && n <= 64) {
+                first = name;
+                break;
+            }
+        }
+        if (first.isEmpty())
+            return false;
+        c.StoryStem = first.endsWith(u".DAT"_s, Qt::CaseInsensitive) ? first.chopped(4) : first;
+        slot().Story = c.StoryStem;
+        c.LoadedSettings = c.CurrentSettings;
+        c.SaveUserSettings(u"TEACHER.VZ"_s, 0);
+    }
+    return ok;
+}
+
+void StoryForm::ReadStoryFile()
+{
+    m_shell.common.ReadStoryFile(Pages);
+    PageCount = Pages.PageCount;
+}
+
+void StoryForm::loadDib()
+{
+    const QString stem = m_shell.common.StoryStem;
+    const QString path = m_shell.common.FindFile(u"BMPS\\"_s + stem + u"\\"_s + stem + u".DIB"_s, 1);
+    const QImage dib = loadPicture(path, "BMP");
+    if (!dib.isNull()) // a picture that does not load is passed over
+        DIBholder->setPixmap(QPixmap::fromImage(dib));
+    DIBholder->setGeometry(0, 0, 1, 1);
+}
+
+void StoryForm::openStory(const QString &fileName)
+{
+    Common &c = m_shell.common;
+    BusyPointer busy(m_shell.seams);
+    const qsizetype dot = fileName.indexOf(u'.');
+    c.StoryStem = dot >= 0 ? fileName.left(dot) : fileName;
+    c.StoryTitle = c.LookupStory(c.StoryStem);
+    setWindowTitle(c.StoryTitle);
+    ReadStoryFile();
+    PageNumber = 1;
+    loadDib();
+    DIBholder->show();
+    ShowPage();
+}
+
+void StoryForm::mnuFileOpen_Click()
+{
+    if (!m_shell.chooseStory)
+        return;
+    const QString chosen = m_shell.chooseStory(m_shell);
+    if (!chosen.isEmpty())
+        openStory(chosen);
+}
+
+void StoryForm::cmdNewBook_Click()
+{
+    mnuFileOpen_Click();
+}
+
+void StoryForm::mnuSettings_Click()
+{
+    if (m_shell.openSettings)
+        m_shell.openSettings(m_shell);
+}
+
+void StoryForm::cmdStart_Click()
+{
+    Picframe->hide();
+    hideQuestion();
+    PageNumber = 1;
+    ShowPage();
+}
+
+void StoryForm::cmdNext_Click()
+{
+    Picframe->hide();
+    hideQuestion();
+    PageNumber = int16_t(PageNumber + 1);
+    ShowPage();
+}
+
+void StoryForm::showFirstPagePicture()
+{
+    Common &c = m_shell.common;
+    const StoryPage &first = Pages.page(1);
+    const QString name = u"BMPS\\"_s + c.StoryStem + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s;
+    const QString path = c.FindFile(name, 1);
+    const QImage picture = loadPicture(path);
+    if (picture.isNull())
+        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, name) : path, u"file"_s);
+    Picframe->setPixmap(QPixmap::fromImage(picture));
+    if (!picframeStretches()) {
+        Picframe->setGeometry(x(first.PageLeft), y(first.PageTop), picture.width(), picture.height());
+    } else {
+        const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
+                                           c.ScaleFactors, PageNumber == 1);
+        const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
+        Picframe->setGeometry(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
+                              twipsToPixels(r.height, ty));
+    }
+    Picframe->show();
+}
+
+QImage StoryForm::loadStoryPicture(const QString &name)
+{
+    Common &c = m_shell.common;
+    return loadPicture(c.FindFile(u"BMPS\\"_s + c.StoryStem + u"\\"_s + name + u".BMP"_s, 1));
+}
+
+void StoryForm::pause(float seconds, float guard)
+{
+    const float t0 = m_shell.seams.clock();
+    m_shell.common.waitUntil(t0 + seconds, guard);
+}
+
+void StoryForm::relayout()
+{
+    LayoutPage();
+    Resizing = true;
+    ShowPage();
+    Resizing = false;
+}
+
+} // namespace vz

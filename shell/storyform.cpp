@@ -43,6 +43,9 @@ StoryForm::StoryForm(Shell &shell) : GameForm(shell)
         auto *b = new QToolButton(this);
         b->setObjectName(name);
         setColours(b, black, lightGrey);
+        QFont caption(u"Arial"_s, 9);
+        caption.setBold(true);
+        b->setFont(caption);
         return b;
     };
     cmdStart = button(u"cmdStart"_s);

@@ -4,7 +4,10 @@
 #include "shellseams.h"
 #include "settings.h"
 #include "testseams.h"
+#include "storyfile.h"
 #include "tracklog.h"
+
+#include <QImage>
 
 #include <QDialog>
 
@@ -89,5 +92,33 @@ struct Installation : Scratch {
     QByteArray logText() const { return read(prog("LOG.VZ")).mid(2); }
     GlobalSettings globalOnDisk() const { return *decodeGlobalSettings(read(prog("GLOBSET.VZ"))); }
 };
+
+inline QImage picture(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
+
+inline void writeImage(const QString &path, const QImage &image)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    image.save(path, "BMP");
+}
+
+// A story data file of eight pages, its title picture and its DIB picture.
+inline void writeStoryFiles(const QString &dataDir, const QString &stem, int pages = 8)
+{
+    std::vector<std::vector<QByteArray>> frames;
+    for (int p = 1; p <= pages; ++p)
+        frames.push_back({"==========FRAME", "0", "", "1", p == 1 ? "2100" : "1110", "1500", p == 1 ? "5400" : "6800",
+                          p == 1 ? "4050" : "5100", "COL" + QByteArray::number(p).rightJustified(2, '0'), "", "0", "",
+                          "END"});
+    const QString upper = stem.toUpper();
+    Scratch::write(dataDir + "/DATA/" + upper + ".DAT",
+                   *writeStoryData(StoryMagic, {"t", QByteArray::number(pages), "0", "0", "0", "0"}, frames));
+    writeImage(dataDir + "/BMPS/" + upper + "/COL01.BMP", picture(360, 270, Qt::green));
+    writeImage(dataDir + "/BMPS/" + upper + "/" + upper + ".DIB", picture(1, 1, Qt::white));
+}
 
 } // namespace vz::test

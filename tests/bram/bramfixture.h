@@ -23,21 +23,8 @@ inline const char kTable[] = "story\t49ship\t8\n"
                       "page\t6\tsun\ts\tb\tr\tz\tv\tCOL02\tThey  sat  in  the  sun.\t\n"
                       "page\t7\tfun\tf\tb\tr\tz\tv\tCOL02\tIt  was  fun.\t\n";
 
-inline QImage picture(int w, int h, QColor c)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
-}
-
-inline void writeImage(const QString &path, const QImage &image)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    image.save(path, "BMP");
-}
-
 // Blendwise on a scratch installation whose data folder holds story 49.
-struct Game {
+struct BramGame {
     Installation inst;
     ScriptedShellSeams seams;
     WordStartTable table = parseWordStartTable(QString::fromUtf8(kTable));
@@ -47,18 +34,7 @@ struct Game {
 
     QString data(const QString &name) const { return inst.data(name); }
 
-    void writeStory(const QString &stem)
-    {
-        std::vector<std::vector<QByteArray>> frames;
-        for (int p = 1; p <= 8; ++p)
-            frames.push_back({"==========FRAME", "0", "", "1", p == 1 ? "2100" : "1110", "1500",
-                              p == 1 ? "5400" : "6800", p == 1 ? "4050" : "5100", "COL0" + QByteArray::number(p), "",
-                              "0", "", "END"});
-        Scratch::write(data("DATA/" + stem.toUpper() + ".DAT"),
-                       *writeStoryData(StoryMagic, {"t", "8", "0", "0", "0", "0"}, frames));
-        writeImage(data("BMPS/" + stem.toUpper() + "/COL01.BMP"), picture(360, 270, Qt::green));
-        writeImage(data("BMPS/" + stem.toUpper() + "/" + stem.toUpper() + ".DIB"), picture(1, 1, Qt::white));
-    }
+    void writeStory(const QString &stem) { writeStoryFiles(inst.dataDir(), stem); }
     void makeData()
     {
         writeStory("49ship");

@@ -36,7 +36,7 @@ private Q_SLOTS:
 
 namespace {
 
-QString wordPath(const Game &g, const QString &relative)
+QString wordPath(const BramGame &g, const QString &relative)
 {
     return JoinPath(g.inst.dataDir(), relative);
 }
@@ -45,7 +45,7 @@ QString wordPath(const Game &g, const QString &relative)
 
 void TestBram::shuffleAndBadStart()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     // The title page draws too; page 2 then draws the bad start and five swaps.
@@ -81,7 +81,7 @@ void TestBram::speakingModes()
 {
     QFETCH(int, mode);
     QFETCH(QStringList, words);
-    Game g;
+    BramGame g;
     g.makeData();
     g.inst.teacher.ProgramSlot[5].Options = mode;
     g.start();
@@ -112,7 +112,7 @@ void TestBram::speakingModes()
 
 void TestBram::badStartAfterTwoWords()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     g.next();
@@ -143,7 +143,7 @@ void TestBram::badStartAfterTwoWords()
 
 void TestBram::wrongWordGreysAndRightWordSolves()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     g.next();
@@ -188,7 +188,7 @@ void TestBram::questionPictureFits()
 {
     QFETCH(int, page);
     QFETCH(TwipRect, rect);
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     for (int p = 2; p <= page; ++p) {
@@ -209,7 +209,7 @@ void TestBram::questionPictureFits()
 
 void TestBram::pictureThatCannotBeRead()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     g.game().PageNumber = 5;
@@ -225,7 +225,7 @@ void TestBram::pictureThatCannotBeRead()
 
 void TestBram::walkAStory()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     frmBram &b = g.game();
@@ -267,7 +267,7 @@ void TestBram::walkAStory()
 
 void TestBram::lockedStories()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.inst.teacher.ProgramSlot[5].Options = 1;
     g.start();
@@ -283,7 +283,7 @@ void TestBram::lockedStories()
 void TestBram::startUpStory()
 {
     // The stored story is gone; stories 47, 55 and 58 are there.
-    Game g;
+    BramGame g;
     g.writeStory("47dragon");
     g.writeStory("55shed");
     g.writeStory("58tent");
@@ -299,7 +299,7 @@ void TestBram::startUpStory()
 
 void TestBram::unknownStoryCannotStart()
 {
-    Game g;
+    BramGame g;
     g.writeStory("60zzz"); // green by number, unknown to the catalogue
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start());
     QCOMPARE(g.seams.messages.last().title, QString("Unable to start"));
@@ -317,7 +317,7 @@ void TestBram::resize_data()
 void TestBram::resize()
 {
     QFETCH(int, phase);
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     frmBram &b = g.game();
@@ -375,7 +375,7 @@ void TestBram::recovery()
 {
     QFETCH(QString, answer);
     QFETCH(bool, saved);
-    Game g;
+    BramGame g;
     g.makeData();
     const QString missing = g.inst.dir.path() + "/cd";
     QStringList requests;
@@ -421,7 +421,7 @@ void TestBram::recovery()
 
 void TestBram::dataGoneMidGame()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     g.next();
@@ -442,7 +442,7 @@ void TestBram::dataGoneMidGame()
 
 void TestBram::quotesAndBlanks()
 {
-    Game g;
+    BramGame g;
     g.makeData();
     g.start();
     g.game().PageNumber = 4;

@@ -162,7 +162,6 @@ void frmBram::LayoutPage()
 void frmBram::ShowPage()
 {
     using namespace Palette16;
-    Common &c = m_shell.common;
     if (!Resizing) {
         lblend->hide();
         Picframe->hide();
@@ -187,21 +186,8 @@ void frmBram::ShowPage()
     const bool titlePage = PageNumber == 1, endPage = PageNumber == PageCount;
     if ((titlePage || endPage) && Pages.page(1).PageLeft > 0)
         showFirstPagePicture();
-    const auto place = [&](QLabel *l, double left, double top, double width, double height) {
-        placeTwips(l, left, top, width, height);
-    };
     if (titlePage) {
-        place(lblCredits, 2000, 5850, 6350, 660);
-        lblCredits->setText(u"Blendwise"_s);
-        lblCredits->show();
-        place(lblTitle, 900, 660, 8400, 660);
-        lblTitle->setText(AddSpaces(c.StoryTitle.mid(3)));
-        lblTitle->show();
-        cmdNext->show();
-        cmdNewBook->setVisible(!storiesLocked());
-        cmdStart->hide();
-        Line1->hide();
-        Shape1->hide();
+        showTitlePage({2000, 5850, 6350, 660});
     } else if (!endPage && !Resizing) {
         lblinstr->setText(u"Make  three  words"_s);
         for (int i = 0; i < 4; ++i) {
@@ -212,19 +198,12 @@ void frmBram::ShowPage()
             w->show();
     }
     if (endPage) {
-        cmdNewBook->setVisible(!storiesLocked());
-        cmdStart->show();
-        cmdStart->setFocus();
-        lblinstr->setText(u"The  end."_s);
-        lblinstr->move(lblinstr->x(), y(900));
-        setColours(lblinstr, magenta, white);
-        lblinstr->show();
+        showEndPage();
         for (int i = 0; i < 4; ++i) {
             lblstart[i]->hide();
             Linejoin[i]->hide();
         }
-        for (QWidget *w : std::initializer_list<QWidget *>{lblend, Line1, Shape1})
-            w->hide();
+        lblend->hide();
     } else {
         setColours(lblinstr, magenta, yellow);
     }

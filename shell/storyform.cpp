@@ -4,6 +4,7 @@
 #include "files.h"
 #include "paths.h"
 #include "shell.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -310,6 +311,35 @@ void StoryForm::showFirstPagePicture()
                               twipsToPixels(r.height, ty));
     }
     Picframe->show();
+}
+
+void StoryForm::showTitlePage(const TwipRect &credits)
+{
+    placeTwips(lblCredits, credits);
+    lblCredits->setText(m_shell.common.traits().title);
+    lblCredits->show();
+    placeTwips(lblTitle, 900, 660, 8400, 660);
+    // The catalogue line starts with the story's number and a space.
+    lblTitle->setText(AddSpaces(m_shell.common.StoryTitle.mid(3)));
+    lblTitle->show();
+    cmdNext->show();
+    cmdNewBook->setVisible(!storiesLocked());
+    cmdStart->hide();
+    Line1->hide();
+    Shape1->hide();
+}
+
+void StoryForm::showEndPage()
+{
+    cmdNewBook->setVisible(!storiesLocked());
+    cmdStart->show();
+    cmdStart->setFocus();
+    lblinstr->setText(u"The  end."_s);
+    lblinstr->move(lblinstr->x(), y(900));
+    setColours(lblinstr, Palette16::magenta, Palette16::white);
+    lblinstr->show();
+    Line1->hide();
+    Shape1->hide();
 }
 
 QImage StoryForm::loadStoryPicture(const QString &name)

@@ -80,6 +80,11 @@ protected:
 
     // The title and end pages: the story's first-page picture.
     void showFirstPagePicture();
+    // The title page's lines and buttons; credits is where the program's
+    // name stands.
+    void showTitlePage(const TwipRect &credits);
+    // The end page's line and buttons.
+    void showEndPage();
     // A question's picture from the story's folder, asking for it while it
     // is missing; a null image when the file is there but cannot be read.
     QImage loadStoryPicture(const QString &name);

@@ -142,17 +142,7 @@ void frmTula::ShowPage()
     if ((PageNumber == 1 || endPage) && Pages.page(1).PageLeft > 0)
         showFirstPagePicture();
     if (PageNumber == 1) {
-        placeTwips(lblCredits, 3000, 5850, 4350, 660);
-        lblCredits->setText(u"Sentences"_s);
-        lblCredits->show();
-        placeTwips(lblTitle, 900, 660, 8400, 660);
-        lblTitle->setText(AddSpaces(c.StoryTitle.mid(3)));
-        lblTitle->show();
-        cmdNext->show();
-        cmdNewBook->setVisible(!storiesLocked());
-        cmdStart->hide();
-        Line1->hide();
-        Shape1->hide();
+        showTitlePage({3000, 5850, 4350, 660});
     } else if (!Resizing) {
         lblinstr->setText(u"Click  on  the  right  ending."_s);
         if (!endPage)
@@ -164,14 +154,8 @@ void frmTula::ShowPage()
         for (QWidget *w : std::initializer_list<QWidget *>{lblinstr, lblq, Line1, Shape1})
             w->show();
     if (endPage) {
-        cmdNewBook->setVisible(!storiesLocked());
-        cmdStart->show();
-        cmdStart->setFocus();
-        lblinstr->setText(u"The  end."_s);
-        lblinstr->move(lblinstr->x(), y(900));
-        setColours(lblinstr, magenta, white);
-        lblinstr->show();
-        for (QWidget *w : std::initializer_list<QWidget *>{Label[0], Label[1], Label[2], Label[3], lblq, Line1, Shape1})
+        showEndPage();
+        for (QWidget *w : std::initializer_list<QWidget *>{Label[0], Label[1], Label[2], Label[3], lblq})
             w->hide();
     } else {
         setColours(lblinstr, magenta, yellow);

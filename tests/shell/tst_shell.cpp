@@ -252,7 +252,7 @@ void TestShell::fontWarningAndQuit()
         auto &w = static_cast<frmWarning &>(d);
         shownText = w.Label1->text();
         QTest::mouseClick(w.Check3D1, Qt::LeftButton);
-        QTest::mouseClick(w.Command2, Qt::LeftButton); // No - quit
+        w.Command2_Click(); // No - quit: ends the program, so not through an event
         return 0;
     };
     p.make();

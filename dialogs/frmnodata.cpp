@@ -1,6 +1,8 @@
 #include "frmnodata.h"
 
 #include "files.h"
+#include "frmgetfile.h"
+#include "frmusername.h"
 #include "shell.h"
 
 #include <QClipboard>
@@ -187,6 +189,8 @@ void showNoDataWindow(Shell &shell)
 void installDialogs(Shell &shell)
 {
     shell.seams.noDataWindow = [&shell](Common &) { showNoDataWindow(shell); };
+    shell.signIn = signInWindow;
+    shell.chooseStory = chooseStoryWindow;
 }
 
 } // namespace vz

@@ -1,0 +1,67 @@
+#include "dialoglayout.h"
+
+#include "pictureclip.h"
+
+#include <QAbstractButton>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vz {
+
+DialogLayout::DialogLayout(ShellSeams &seams, int designW, int designH) : m_seams(seams)
+{
+    const QSize screen = seams.screenPixels();
+    m_screenW = int(std::lround(screen.width() * seams.twipsPerPixelX()));
+    m_screenH = int(std::lround(screen.height() * seams.twipsPerPixelY()));
+    m_w = int(std::lround(double(m_screenW) * designW) / 9600);
+    m_h = int(std::lround(double(m_screenH) * designH) / 7200);
+    m_s = std::max(double(m_w) / designW, double(m_h) / designH);
+}
+
+int DialogLayout::toPixelsX(double twips) const
+{
+    return int(std::lround(twips / m_seams.twipsPerPixelX()));
+}
+
+int DialogLayout::toPixelsY(double twips) const
+{
+    return int(std::lround(twips / m_seams.twipsPerPixelY()));
+}
+
+QSize DialogLayout::size() const
+{
+    return {toPixelsX(m_w), toPixelsY(m_h)};
+}
+
+QRect DialogLayout::place(int left, int top, int width, int height) const
+{
+    return {toPixelsX(left * m_s), toPixelsY(top * m_s), toPixelsX(width * m_s), toPixelsY(height * m_s)};
+}
+
+QPoint DialogLayout::centredOnScreen() const
+{
+    return {toPixelsX((m_screenW - m_w) / 2), toPixelsY((m_screenH - m_h) / 2)};
+}
+
+QIcon tickIcon()
+{
+    PictureClip clip(u":/shell/tick.svg"_s, 1);
+    return QIcon(clip.cell(0, QSize(96, 96)));
+}
+
+QIcon crossIcon()
+{
+    PictureClip clip(u":/shell/cross.svg"_s, 1);
+    return QIcon(clip.cell(0, QSize(96, 96)));
+}
+
+void makePictureButton(QAbstractButton *button, const QIcon &icon)
+{
+    button->setIcon(icon);
+    const int side = std::max(8, std::min(button->width(), button->height()) * 4 / 5);
+    button->setIconSize(QSize(side, side));
+}
+
+} // namespace vz

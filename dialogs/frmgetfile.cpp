@@ -1,0 +1,146 @@
+#include "frmgetfile.h"
+
+#include "catalogue.h"
+#include "controls.h"
+#include "dialoglayout.h"
+#include "files.h"
+#include "paths.h"
+#include "shell.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace vz {
+namespace {
+
+// The names in a folder that match a pattern, without regard to case, in
+// name order; a folder that cannot be listed lists nothing.
+QStringList listFiles(const QString &folder, const QString &pattern)
+{
+    const QString real = resolveExisting(folder);
+    if (real.isEmpty())
+        return {};
+    QDir dir(real);
+    dir.setNameFilters({pattern});
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    return dir.entryList();
+}
+
+} // namespace
+
+frmGetfile::frmGetfile(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+{
+    setObjectName(u"frmGetfile"_s);
+    setColours(this, Qt::black, Qt::white);
+    list = new QListWidget(this);
+    list->setObjectName(u"list"_s);
+    cmdYes = new QToolButton(this);
+    cmdYes->setObjectName(u"cmdYes"_s);
+    cmdYes->setAccessibleName(u"OK"_s);
+    cmdNo = new QToolButton(this);
+    cmdNo->setObjectName(u"cmdNo"_s);
+    cmdNo->setAccessibleName(u"Cancel"_s);
+    connect(cmdYes, &QToolButton::clicked, this, &frmGetfile::accept);
+    connect(cmdNo, &QToolButton::clicked, this, &frmGetfile::reject);
+    connect(list, &QListWidget::itemDoubleClicked, this, &frmGetfile::accept);
+    connect(list, &QListWidget::itemActivated, this, &frmGetfile::accept); // ENTER in the list
+    Form_Load();
+}
+
+void frmGetfile::Form_Load()
+{
+    Common &c = m_shell.common;
+    ShellSeams &s = m_shell.seams;
+    const DialogLayout layout(s, 4770, 3420);
+    // Beside the frame's corner, kept on the screen.
+    const FrameWindow *frame = m_shell.frame();
+    int left = (frame ? int(frame->x() * s.twipsPerPixelX()) : 0) + 1035;
+    int top = (frame ? int(frame->y() * s.twipsPerPixelY()) : 0) + 1140;
+    left = std::max(0, left);
+    top = std::max(0, top);
+    if (left + 4770 > layout.screenTwipsW())
+        left = layout.screenTwipsW() - 4770;
+    if (top + 3810 > layout.screenTwipsH())
+        top = layout.screenTwipsH() - 3810;
+    // A screen smaller than the window still shows its top-left corner.
+    left = std::max(0, left);
+    top = std::max(0, top);
+    move(layout.toPixelsX(left), layout.toPixelsY(top));
+    setFixedSize(layout.size());
+    list->setGeometry(layout.place(120, 75, 3540, 2850));
+    QFont font(u"Arial"_s);
+    font.setPointSizeF(layout.points(12));
+    font.setBold(true);
+    list->setFont(font);
+    cmdYes->setGeometry(layout.place(3780, 360, 855, 855));
+    cmdNo->setGeometry(layout.place(3780, 1800, 855, 855));
+    makePictureButton(cmdYes, tickIcon());
+    makePictureButton(cmdNo, crossIcon());
+
+    if (c.MessageChannel.left(8) == u"RESTRICT") {
+        lowest = c.MessageChannel.mid(8, 2).toInt();
+        highest = c.MessageChannel.mid(11, 2).toInt();
+        setWindowTitle(u"Choose a story"_s);
+    }
+    const QStringList files = listFiles(c.ChooserPath, c.ChooserPattern);
+    c.MessageChannel.clear();
+    c.ChooserPath.clear();
+    int select = -1;
+    for (const QString &f : files) {
+        QString title = lookupStory(f).title;
+        const int number = storyNumber(f);
+        if (lowest > 0 && (number < lowest || number > highest))
+            title.clear();
+        if (title.isEmpty())
+            continue;
+        list->addItem(title);
+        StoryFiles << f;
+        if (!c.StoryStem.isEmpty() && f.left(c.StoryStem.size()).compare(c.StoryStem, Qt::CaseInsensitive) == 0)
+            select = list->count() - 1;
+    }
+    if (select >= 0)
+        list->setCurrentRow(select);
+    else
+        list->setCurrentRow(-1);
+    list->setFocus();
+}
+
+void frmGetfile::accept()
+{
+    Common &c = m_shell.common;
+    const int row = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+    if (row >= 0) {
+        c.MessageChannel = list->item(row)->text();
+        c.ChooserPath = StoryFiles[row];
+    } else {
+        c.MessageChannel.clear();
+    }
+    QDialog::accept();
+}
+
+void frmGetfile::reject()
+{
+    m_shell.common.MessageChannel.clear();
+    QDialog::reject();
+}
+
+QString chooseStoryWindow(Shell &shell)
+{
+    Common &c = shell.common;
+    c.MessageChannel = u"RESTRICT49:64"_s;
+    c.ChooserPath = JoinPath(c.DataDir, u"DATA"_s);
+    c.ChooserPattern = u"*.DAT"_s;
+    {
+        frmGetfile window(shell, shell.frame());
+        shell.seams.execModal(window);
+    }
+    if (FrameWindow *frame = shell.frame())
+        frame->repaint();
+    return c.ChooserPath;
+}
+
+} // namespace vz

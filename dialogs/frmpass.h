@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace vz {
+
+class Shell;
+
+// Asks for the teacher password; the answer is left in PasswordResult:
+// -1 matched, 0 wrong, 2 cancelled.
+class frmPass : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmPass(Shell &shell, QWidget *parent = nullptr);
+
+    void Form_Load();
+    void CmdOK_Click();
+    void CmdAbort_Click();
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLineEdit *Text1;
+    QToolButton *CmdOK;
+    QToolButton *CmdAbort;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    Shell &m_shell;
+};
+
+// The stored teacher password, unscrambled and trimmed; empty: none.
+QString storedPassword(const Shell &shell);
+
+// The gate of "Alter the settings": true when the teacher may go on.
+bool passwordGate(Shell &shell);
+
+} // namespace vz

@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "frmgetfile.h"
+#include "frmsettings.h"
 #include "frmusername.h"
 #include "shell.h"
 
@@ -191,6 +192,7 @@ void installDialogs(Shell &shell)
     shell.seams.noDataWindow = [&shell](Common &) { showNoDataWindow(shell); };
     shell.signIn = signInWindow;
     shell.chooseStory = chooseStoryWindow;
+    shell.openSettings = openSettingsEditor;
 }
 
 } // namespace vz

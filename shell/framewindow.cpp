@@ -156,11 +156,21 @@ void FrameWindow::Form_Activate()
 void FrameWindow::loadGameForm()
 {
     GameForm *form = m_shell.makeGameForm ? m_shell.makeGameForm(m_shell) : new EmptyGameForm(m_shell);
+    showChildForm(form);
+    form->Form_Load();
+}
+
+void FrameWindow::showChildForm(GameForm *form)
+{
+    if (m_gameWindow) {
+        // Closed later: the old window may be the one whose menu asked.
+        m_gameWindow->hide();
+        m_gameWindow->deleteLater();
+    }
     m_game = form;
     m_gameWindow = m_mdi->addSubWindow(form, Qt::FramelessWindowHint);
     m_gameWindow->showMaximized();
     showMenusOf(form);
-    form->Form_Load();
 }
 
 void FrameWindow::showEvent(QShowEvent *event)

@@ -39,6 +39,9 @@ public:
 
     GameForm *gameForm() const { return m_game; }
     void loadGameForm();
+    // Puts another window (the settings editor, or a fresh game window) in
+    // the place of the one shown; the old one closes.
+    void showChildForm(GameForm *form);
     // The game window's menus replace the frame's while it is shown.
     void showMenusOf(GameForm *form);
 

@@ -77,7 +77,11 @@ public:
 
 // A scratch installation made the way vzadmin makes one.
 struct Installation : Scratch {
-    GlobalSettings global;
+    GlobalSettings global = [] {
+        GlobalSettings g;
+        g.TeacherPassword = *scrambleText(QString(), 8); // no password
+        return g;
+    }();
     UserSettings teacher;
     QByteArray log = encodeLog(QByteArray());
     QStringList users{"Meg", "Sam", "Teacher"};

@@ -31,6 +31,7 @@ struct BramGame {
     std::unique_ptr<Shell> shell;
     QStringList modals;
     std::function<void(frmNoData &)> onNoData;
+    QString signInAs; // the name the sign-in gives, when users sign in
 
     QString data(const QString &name) const { return inst.data(name); }
 
@@ -59,6 +60,8 @@ struct BramGame {
         shell = std::make_unique<Shell>(ProgramTraits::bram(), seams, inst.programDir(), QString(),
                                         [this](Shell &s) { return new frmBram(s, table); });
         installDialogs(*shell);
+        if (!signInAs.isEmpty())
+            shell->signIn = [this](Shell &s) { s.common.UserName = signInAs; };
         shell->start();
         shell->splash()->TimerSplash_Timer();
         shell->frame()->Form_Activate();

@@ -111,9 +111,9 @@ void frmUserName::CmdOK_Click()
     accept();
 }
 
-bool frmUserName::handleKey(QKeyEvent *key)
+bool frmUserName::handleKey(int key)
 {
-    if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_Escape) {
+    if (key == Qt::Key_F3 || key == Qt::Key_Escape) {
         if (m_startUp) {
             m_shell.seams.endProgram();
         } else if (!cmdCancel->isHidden()) {
@@ -121,7 +121,7 @@ bool frmUserName::handleKey(QKeyEvent *key)
         }
         return true; // F3 and ESC never close the editor's window otherwise
     }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (!CmdOK->isHidden())
             CmdOK_Click();
         return true;
@@ -131,13 +131,13 @@ bool frmUserName::handleKey(QKeyEvent *key)
 
 void frmUserName::keyPressEvent(QKeyEvent *event)
 {
-    if (!handleKey(event))
+    if (!handleKey(event->key()))
         QDialog::keyPressEvent(event);
 }
 
 bool frmUserName::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == listnames && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+    if (watched == listnames && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)->key()))
         return true;
     return QDialog::eventFilter(watched, event);
 }

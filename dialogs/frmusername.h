@@ -23,6 +23,8 @@ public:
     void CmdOK_Click();
 
     bool startUpUse() const { return m_startUp; }
+    // F3, ESC and ENTER, whichever control has the focus; true when taken.
+    bool handleKey(int key);
     bool chosen() const { return m_chosen; }
 
     QLabel *Label1;
@@ -37,7 +39,6 @@ protected:
     void reject() override;
 
 private:
-    bool handleKey(QKeyEvent *key);
 
     Shell &m_shell;
     bool m_startUp = false;

@@ -247,15 +247,9 @@ void TestDialogs::signInKeys()
         Dialogs d;
         d.c().MessageChannel = signInPrompt(*d.shell);
         frmUserName window(*d.shell);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        // Leaving ends the program (through the frame's closing work).
-        bool ended = false;
-        try {
-            QCoreApplication::sendEvent(window.listnames, &press);
-        } catch (const ProgramEnded &) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        // Leaving ends the program (through the frame's closing work); the
+        // key is given to the window directly, as the program ends inside it.
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.handleKey(key));
     }
 }
 

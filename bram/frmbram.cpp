@@ -106,18 +106,8 @@ void frmBram::LoadQuestion()
 
 void frmBram::LayoutPage()
 {
-    const std::array<float, 3> &f = m_shell.common.ScaleFactors;
-    const float sp = f[2];
-    Picframe->setScaledContents(picframeStretches());
-    placeTwips(Picframe, QuestionPicture.left, QuestionPicture.top, QuestionPicture.width, QuestionPicture.height);
-    placeTwips(shpmargin, 0, 0, 705, 6660);
-    linmargin->setLine(QPoint(x(705), 0), QPoint(x(705), y(6660)), 1);
-    Line1->setLine(QPoint(x(705), y(5850)), QPoint(x(9600), y(5850)), 1);
-    placeTwips(Shape1, 705, 5850, 9600, 7200);
-    placeTwips(cmdStart, 0, 0, 705, 1665);
-    placeTwips(cmdNext, 0, 1665, 705, 1665);
-    placeTwips(cmdNewBook, 0, 4965, 705, 1665);
-    setButtonPictures(cmdNext, cmdStart, cmdNewBook);
+    const float sp = m_shell.common.ScaleFactors[2];
+    layOutFrame(5850); // the instruction band
 
     // The window's own face, only for measuring.
     QFont measuring = font();

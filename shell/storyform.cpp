@@ -135,6 +135,20 @@ void StoryForm::placeTwips(QWidget *w, const TwipRect &r)
     placeTwips(w, r.left, r.top, r.width, r.height);
 }
 
+void StoryForm::layOutFrame(int bandTop)
+{
+    Picframe->setScaledContents(picframeStretches());
+    placeTwips(Picframe, QuestionPicture);
+    placeTwips(shpmargin, 0, 0, 705, 6660);
+    linmargin->setLine(QPoint(x(705), 0), QPoint(x(705), y(6660)), 1);
+    Line1->setLine(QPoint(x(705), y(bandTop)), QPoint(x(9600), y(bandTop)), 1);
+    placeTwips(Shape1, 705, bandTop, 9600, 7200);
+    placeTwips(cmdStart, 0, 0, 705, 1665);
+    placeTwips(cmdNext, 0, 1665, 705, 1665);
+    placeTwips(cmdNewBook, 0, 4965, 705, 1665);
+    setButtonPictures(cmdNext, cmdStart, cmdNewBook);
+}
+
 void StoryForm::raiseMargin()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{Line1, linmargin, cmdStart, cmdNext, cmdNewBook})

@@ -96,8 +96,10 @@ protected:
     void pause(float seconds, float guard);
     // Opens a sound on a channel (a missing file leaves it silent).
     static void openSound(SoundChannel &channel, const QString &file);
-    void buildShapes();
     void raiseMargin();
+    // The picture in its last place, the margin with its buttons, and the
+    // band that starts at bandTop (the question's frame).
+    void layOutFrame(int bandTop);
 
 private:
     bool tryStartUp();

@@ -75,16 +75,7 @@ void frmTula::LayoutSentencePage()
 {
     const float sp = m_shell.common.ScaleFactors[2];
     lblCredits->setFont(arial(24, true));
-    Picframe->setScaledContents(picframeStretches());
-    placeTwips(Picframe, QuestionPicture);
-    placeTwips(shpmargin, 0, 0, 705, 6660);
-    linmargin->setLine(QPoint(x(705), 0), QPoint(x(705), y(6660)), 1);
-    Line1->setLine(QPoint(x(705), y(1620)), QPoint(x(9600), y(1620)), 1);
-    placeTwips(Shape1, 705, 1620, 9600, 7200);
-    placeTwips(cmdStart, 0, 0, 705, 1665);
-    placeTwips(cmdNext, 0, 1665, 705, 1665);
-    placeTwips(cmdNewBook, 0, 4965, 705, 1665);
-    setButtonPictures(cmdNext, cmdStart, cmdNewBook);
+    layOutFrame(1620); // the frame round the question
 
     // Shrink the endings' font in steps of 2 until every ending fits its
     // label, but never below a size a child can still read.

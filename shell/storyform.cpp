@@ -311,19 +311,29 @@ void StoryForm::showFirstPagePicture()
     const StoryPage &first = Pages.page(1);
     const QString name = u"BMPS\\"_s + c.StoryStem + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s;
     const QString path = c.FindFile(name, 1);
-    const QImage picture = loadPicture(path);
-    if (picture.isNull())
+    // The story's picture comes back at every title and end page: it is read
+    // once and scaled once for its place.
+    if (path != m_storyPicturePath || m_storyPicture.isNull()) {
+        m_storyPicture = loadPicture(path);
+        m_storyPicturePath = path;
+        m_storyPictureShown = QPixmap();
+    }
+    if (m_storyPicture.isNull())
         c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, name) : path, u"file"_s);
-    Picframe->setPixmap(QPixmap::fromImage(picture));
-    if (!picframeStretches()) {
-        Picframe->setGeometry(x(first.PageLeft), y(first.PageTop), picture.width(), picture.height());
-    } else {
+    QRect place(QPoint(x(first.PageLeft), y(first.PageTop)), m_storyPicture.size());
+    if (picframeStretches()) {
         const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
                                            c.ScaleFactors, PageNumber == 1);
         const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-        Picframe->setGeometry(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
-                              twipsToPixels(r.height, ty));
+        place = QRect(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
+                      twipsToPixels(r.height, ty));
     }
+    if (m_storyPictureShown.size() != place.size())
+        m_storyPictureShown = QPixmap::fromImage(
+            m_storyPicture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Picframe->setScaledContents(false);
+    Picframe->setPixmap(m_storyPictureShown);
+    Picframe->setGeometry(place);
     Picframe->show();
 }
 

@@ -108,6 +108,9 @@ private:
     QMenu *m_file;
     QMenu *m_settings;
     QMenu *m_help;
+    QString m_storyPicturePath;
+    QImage m_storyPicture;
+    QPixmap m_storyPictureShown; // scaled to its place
 };
 
 } // namespace vz

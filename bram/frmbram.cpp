@@ -5,9 +5,6 @@
 #include "paths.h"
 #include "shell.h"
 
-#include <QDir>
-#include <QImageReader>
-#include <QMenu>
 #include <QToolButton>
 
 #include <cmath>

@@ -6,14 +6,14 @@ namespace vz {
 
 const ProgramTraits &ProgramTraits::bram()
 {
-    static const ProgramTraits t{QStringLiteral("Blendwise"), QStringLiteral("frmBramBig"), QStringLiteral("MM_Word"),
+    static const ProgramTraits t{QStringLiteral("Blendwise"), QStringLiteral("frmBramBig"),
                                  UserSettings::BramSlot, 20.0f, 20.0f, true, QStringLiteral("   Blendwise"), 1};
     return t;
 }
 
 const ProgramTraits &ProgramTraits::tula()
 {
-    static const ProgramTraits t{QStringLiteral("Sentences"), QStringLiteral("frmTulaBig"), QStringLiteral("MM_Yes"),
+    static const ProgramTraits t{QStringLiteral("Sentences"), QStringLiteral("frmTulaBig"),
                                  UserSettings::TulaSlot, 10.0f, 2.0f, false, QStringLiteral("   Sentences    "), 0};
     return t;
 }

@@ -8,7 +8,6 @@ namespace vz {
 struct ProgramTraits {
     QString title;             // message boxes and the frame caption
     QString frameName;         // object name of the frame window
-    QString wordChannelName;   // the second sound channel beside MM_No
     int slot;                  // this program's ProgramSlot in the user settings
     float startupGuard;        // the clock waits of start-up and shut-down end below this
     float findFileGuard;       // the wait between tries of FindFile ends below this

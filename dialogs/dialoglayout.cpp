@@ -3,6 +3,7 @@
 #include "pictureclip.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -62,6 +63,14 @@ void makePictureButton(QAbstractButton *button, const QIcon &icon)
     button->setIcon(icon);
     const int side = std::max(8, std::min(button->width(), button->height()) * 4 / 5);
     button->setIconSize(QSize(side, side));
+}
+
+QToolButton *pictureButton(QWidget *parent, const QString &objectName, const QString &accessibleName)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    return button;
 }
 
 } // namespace vz

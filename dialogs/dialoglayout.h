@@ -7,6 +7,8 @@
 #include <QSize>
 
 class QAbstractButton;
+class QToolButton;
+class QWidget;
 
 namespace vz {
 
@@ -38,5 +40,7 @@ private:
 QIcon tickIcon();
 QIcon crossIcon();
 void makePictureButton(QAbstractButton *button, const QIcon &icon);
+// A picture button named for the code and, for screen readers, by what it does.
+QToolButton *pictureButton(QWidget *parent, const QString &objectName, const QString &accessibleName);
 
 } // namespace vz

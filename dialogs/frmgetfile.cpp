@@ -38,12 +38,8 @@ frmGetfile::frmGetfile(Shell &shell, QWidget *parent) : QDialog(parent), m_shell
     setColours(this, Qt::black, Qt::white);
     list = new QListWidget(this);
     list->setObjectName(u"list"_s);
-    cmdYes = new QToolButton(this);
-    cmdYes->setObjectName(u"cmdYes"_s);
-    cmdYes->setAccessibleName(u"OK"_s);
-    cmdNo = new QToolButton(this);
-    cmdNo->setObjectName(u"cmdNo"_s);
-    cmdNo->setAccessibleName(u"Cancel"_s);
+    cmdYes = pictureButton(this, u"cmdYes"_s, u"OK"_s);
+    cmdNo = pictureButton(this, u"cmdNo"_s, u"Cancel"_s);
     connect(cmdYes, &QToolButton::clicked, this, &frmGetfile::accept);
     connect(cmdNo, &QToolButton::clicked, this, &frmGetfile::reject);
     connect(list, &QListWidget::itemDoubleClicked, this, &frmGetfile::accept);

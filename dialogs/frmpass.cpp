@@ -35,12 +35,8 @@ frmPass::frmPass(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setMaxLength(8);
     Text1->installEventFilter(this);
-    CmdOK = new QToolButton(this);
-    CmdOK->setObjectName(u"CmdOK"_s);
-    CmdOK->setAccessibleName(u"OK"_s);
-    CmdAbort = new QToolButton(this);
-    CmdAbort->setObjectName(u"CmdAbort"_s);
-    CmdAbort->setAccessibleName(u"Cancel"_s);
+    CmdOK = pictureButton(this, u"CmdOK"_s, u"OK"_s);
+    CmdAbort = pictureButton(this, u"CmdAbort"_s, u"Cancel"_s);
     connect(CmdOK, &QToolButton::clicked, this, &frmPass::CmdOK_Click);
     connect(CmdAbort, &QToolButton::clicked, this, &frmPass::CmdAbort_Click);
     Form_Load();

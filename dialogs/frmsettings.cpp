@@ -148,15 +148,10 @@ void frmSettings::Form_Load()
 void frmSettings::layOut()
 {
     const bool bram = speaks();
-    const auto place = [&](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(x(left), y(top), x(left + width) - x(left), y(top + height) - y(top));
+    const auto place = [this](QWidget *w, double left, double top, double width, double height) {
+        placeTwips(w, left, top, width, height);
     };
-    const auto font = [&](double points, bool bold) {
-        QFont f(u"Arial"_s);
-        f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors[2]));
-        f.setBold(bold);
-        return f;
-    };
+    const auto font = [this](double points, bool bold) { return arial(points, bold); };
     place(cmdSave, 1320, 240, 1095, 495);
     place(cmdCancel, 1320, 840, 1095, 495);
     place(Label1, 2880, 360, 3855, 375);

@@ -32,15 +32,11 @@ frmUserName::frmUserName(Shell &shell, QWidget *parent) : QDialog(parent), m_she
     listnames = new QListWidget(this);
     listnames->setObjectName(u"listnames"_s);
     listnames->installEventFilter(this);
-    CmdOK = new QToolButton(this);
-    CmdOK->setObjectName(u"CmdOK"_s);
-    CmdOK->setAccessibleName(u"OK"_s);
+    CmdOK = pictureButton(this, u"CmdOK"_s, u"OK"_s);
     Label2 = new QLabel(u"F3 to exit"_s, this);
     Label2->setObjectName(u"Label2"_s);
     setColours(Label2, Qt::black, cyan);
-    cmdCancel = new QToolButton(this);
-    cmdCancel->setObjectName(u"cmdCancel"_s);
-    cmdCancel->setAccessibleName(u"Cancel"_s);
+    cmdCancel = pictureButton(this, u"cmdCancel"_s, u"Cancel"_s);
     connect(CmdOK, &QToolButton::clicked, this, &frmUserName::CmdOK_Click);
     connect(cmdCancel, &QToolButton::clicked, this, [this] { QDialog::reject(); });
     // Only a chosen row shows the tick (a list that takes the focus makes a

@@ -34,9 +34,22 @@ int GameForm::y(double twips) const
     return twipsToPixels(twips * m_shell.common.ScaleFactors[1], m_shell.seams.twipsPerPixelY());
 }
 
-int GameForm::px(double twips) const
+void GameForm::placeTwips(QWidget *w, double left, double top, double width, double height)
 {
-    return twipsToPixels(twips * m_shell.common.ScaleFactors[2], m_shell.seams.twipsPerPixelX());
+    w->setGeometry(x(left), y(top), std::max(0, x(left + width) - x(left)), std::max(0, y(top + height) - y(top)));
+}
+
+void GameForm::placeTwips(QWidget *w, const TwipRect &r)
+{
+    placeTwips(w, r.left, r.top, r.width, r.height);
+}
+
+QFont GameForm::arial(double points, bool bold) const
+{
+    QFont f(u"Arial"_s);
+    f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors[2]));
+    f.setBold(bold);
+    return f;
 }
 
 void GameForm::setButtonPictures(QToolButton *next, QToolButton *start, QToolButton *book)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictureclip.h"
+#include "scaling.h"
 
 #include <QList>
 #include <QWidget>
@@ -29,7 +30,10 @@ public:
     // Design twips to pixels with the current scale factors.
     int x(double twips) const;
     int y(double twips) const;
-    int px(double twips) const; // picture factor, horizontal pixels
+    // Places a control by its design rectangle; fonts grow with the picture factor.
+    void placeTwips(QWidget *w, double left, double top, double width, double height);
+    void placeTwips(QWidget *w, const TwipRect &r);
+    QFont arial(double points, bool bold) const;
 
     // The margin buttons take the large pictures with their captions (and
     // so their keyboard shortcuts) above a picture factor of 0.74, the

@@ -112,27 +112,9 @@ bool StoryForm::storiesLocked() const
     return slot().Options & 1;
 }
 
-QFont StoryForm::arial(double points, bool bold) const
-{
-    QFont f(u"Arial"_s);
-    f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors[2]));
-    f.setBold(bold);
-    return f;
-}
-
 bool StoryForm::picframeStretches() const
 {
     return picturesStretch(float(m_shell.seams.twipsPerPixelX()), m_shell.common.ScaleFactors[2]);
-}
-
-void StoryForm::placeTwips(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(x(left), y(top), std::max(0, x(left + width) - x(left)), std::max(0, y(top + height) - y(top)));
-}
-
-void StoryForm::placeTwips(QWidget *w, const TwipRect &r)
-{
-    placeTwips(w, r.left, r.top, r.width, r.height);
 }
 
 void StoryForm::layOutFrame(int bandTop)

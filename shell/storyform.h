@@ -89,9 +89,6 @@ protected:
     // is missing; a null image when the file is there but cannot be read.
     QImage loadStoryPicture(const QString &name);
     bool picframeStretches() const;
-    void placeTwips(QWidget *w, double left, double top, double width, double height);
-    void placeTwips(QWidget *w, const TwipRect &r);
-    QFont arial(double points, bool bold) const;
     // Waits a second, holding input, or until the clock passes guard.
     void pause(float seconds, float guard);
     // Opens a sound on a channel (a missing file leaves it silent).

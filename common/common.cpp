@@ -5,10 +5,11 @@
 #include "files.h"
 #include "fatal.h"
 #include "paths.h"
+#include "sharedfile.h"
 #include "tracklog.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,48 @@ namespace {
 
 constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
 constexpr qint64 MaxUsersFileBytes = UserRecordLength * 32769LL;
+// A record is written over the start of its file; what follows it is kept
+// unless the file is far larger than any settings file.
+constexpr qint64 MaxRecordFileBytes = 1 << 20;
+
+// The waits of the shared-file protocol on the program's clock: they hold
+// input and keep the windows painted like every other pause.
+class SeamsWaiter : public LockWaiter {
+public:
+    explicit SeamsWaiter(Seams &seams) : m_seams(seams) {}
+    qint64 elapsedMs() override
+    {
+        const float t = m_seams.clock();
+        if (m_started) {
+            float step = t - m_last;
+            if (step < 0)
+                step += 86400.0f; // past midnight
+            m_elapsed += qint64(step * 1000.0f);
+        }
+        m_started = true;
+        m_last = t;
+        return m_elapsed;
+    }
+    void pause(int ms) override
+    {
+        const qint64 until = elapsedMs() + ms;
+        do
+            m_seams.idle();
+        while (elapsedMs() < until);
+    }
+    double random() override { return m_seams.random(); }
+
+private:
+    Seams &m_seams;
+    bool m_started = false;
+    float m_last = 0;
+    qint64 m_elapsed = 0;
+};
+
+std::optional<QByteArray> recordOverStart(const QByteArray &record, const std::optional<QByteArray> &before)
+{
+    return before && before->size() > record.size() ? record + before->mid(record.size()) : record;
+}
 
 } // namespace
 
@@ -40,6 +83,24 @@ QString Common::programFile(const QString &fileName) const
     return JoinPath(ProgramDir, fileName);
 }
 
+QString Common::folderLockPath() const
+{
+    const QString folder = resolveExisting(ProgramDir);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("LOG.VZ.lock"));
+}
+
+bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
+{
+    const QString lock = folderLockPath();
+    if (lock.isEmpty())
+        return false;
+    SeamsWaiter waiter(m_seams);
+    const UpdateResult result = updateSharedFile(
+        lock, programFile(fileName), MaxRecordFileBytes,
+        [&](const std::optional<QByteArray> &before) { return recordOverStart(record, before); }, waiter);
+    return result == UpdateResult::Written;
+}
+
 void Common::LoadGlobalSettings()
 {
     const QString path = programFile(QStringLiteral("GLOBSET.VZ"));
@@ -56,7 +117,7 @@ bool Common::SaveGlobalSettings(int16_t showMessage)
     bool ok;
     {
         BusyPointer busy(m_seams);
-        ok = writeRecord(path, encodeGlobalSettings(GlobalSettings));
+        ok = writeProgramFile(QStringLiteral("GLOBSET.VZ"), encodeGlobalSettings(GlobalSettings));
     }
     if (!ok && showMessage != 0) {
         m_seams.message(MessageIcon::Warning, QStringLiteral("Can't write"),
@@ -90,7 +151,7 @@ bool Common::SaveUserSettings(const QString &fileName, int16_t showMessage)
 {
     const QString path = programFile(fileName);
     const bool ok = isPlainFileName(fileName) && !isReservedSettingsName(fileName)
-                    && writeRecord(path, encodeUserSettings(LoadedSettings));
+                    && writeProgramFile(fileName, encodeUserSettings(LoadedSettings));
     if (!ok && showMessage == 1)
         m_seams.message(MessageIcon::Warning, m_traits.title,
                         QStringLiteral("It was not possible to save the settings file") + CrLf + nativePath(path),
@@ -116,32 +177,60 @@ void Common::LoadUserList()
 int16_t Common::AppendSessionToLog(const QString &entry, const QString &name)
 {
     const QString real = resolveExisting(programFile(QStringLiteral("LOG.VZ")));
-    if (real.isEmpty() || !QFileInfo(real).isFile() || QFileInfo(real).size() == 0)
+    const QString lock = folderLockPath();
+    if (real.isEmpty() || lock.isEmpty() || !QFileInfo(real).isFile() || QFileInfo(real).size() == 0)
         return 0;
-    LogAppend outcome;
-    bool written;
-    {
-        // Another program adding its entry at the same moment holds the lock:
-        // the log counts as busy and the caller tries again.
-        QLockFile lock(real + QStringLiteral(".lock"));
-        lock.setStaleLockTime(10000);
-        if (!lock.tryLock(0))
-            return 0;
-        const std::optional<QByteArray> bytes = readFileBytes(real, MaxLogFileBytes);
-        if (!bytes)
-            return 0;
-        const LogAppendOutcome result = appendToLogBytes(*bytes, toAnsi(entry), toAnsi(name));
-        if (result.result == LogAppend::Failed)
-            return 0;
-        outcome = result.result;
-        written = replaceFileAtomically(real, result.fileBytes);
+    const QByteArray entryBytes = toAnsi(entry);
+    const QByteArray nameBytes = toAnsi(name);
+    // A write whose result the share lost may have been carried out: then
+    // the entry is there already and must not go in twice.
+    const bool maybeWritten = m_uncertainLogEntry == entry + u'\n' + name;
+    bool alreadyThere = false;
+    LogAppend outcome = LogAppend::Failed;
+    SeamsWaiter waiter(m_seams);
+    const UpdateResult result = updateSharedFile(
+        lock, real, MaxLogFileBytes,
+        [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+            // Never created here: a missing or empty log stays so.
+            if (!before || before->isEmpty())
+                return std::nullopt;
+            if (maybeWritten) {
+                const std::optional<QByteArray> text = decodeLog(*before);
+                if (text && logHasEntry(*text, entryBytes, nameBytes)) {
+                    alreadyThere = true;
+                    return std::nullopt;
+                }
+            }
+            LogAppendOutcome appended = appendToLogBytes(*before, entryBytes, nameBytes);
+            outcome = appended.result;
+            if (appended.result == LogAppend::Failed || appended.result == LogAppend::TooLong)
+                return std::nullopt;
+            return std::move(appended.fileBytes);
+        },
+        waiter);
+    if (result == UpdateResult::Uncertain)
+        m_uncertainLogEntry = entry + u'\n' + name;
+    else if (result != UpdateResult::Busy)
+        m_uncertainLogEntry.clear();
+    if (alreadyThere)
+        return -1;
+    if (outcome == LogAppend::TooLong && !m_logFullTold) {
+        // The teacher must learn why the session cannot be kept; once a run
+        // is enough, the retries would only repeat it.
+        m_logFullTold = true;
+        m_seams.message(MessageIcon::Information, QStringLiteral("Log too long"),
+                        QStringLiteral("Message for teacher.") + CrLf + CrLf + QStringLiteral("The tracking log file is full.")
+                            + CrLf + CrLf + QStringLiteral("Please delete some of it."),
+                        MessageButtons::Ok);
     }
+    if (result != UpdateResult::Written)
+        return 0;
     if (outcome == LogAppend::NearlyFull)
         m_seams.message(MessageIcon::Information, QStringLiteral("Log too long"),
                         QStringLiteral("Message for teacher.") + CrLf + CrLf + QStringLiteral("The tracking log file is nearly full.")
                             + CrLf + CrLf + QStringLiteral("Please delete some of it."),
                         MessageButtons::Ok);
-    return written ? -1 : 0;
+    return -1;
 }
 
 QString Common::LookupStory(const QString &stem)

@@ -83,8 +83,16 @@ public:
     QString programFile(const QString &fileName) const;
 
 private:
+    // The lock every program takes to change a file of the program folder.
+    QString folderLockPath() const;
+    // Writes a record over the start of a file of the program folder, under
+    // that lock; false when it could not be written.
+    bool writeProgramFile(const QString &fileName, const QByteArray &record);
+
     const ProgramTraits &m_traits;
     Seams &m_seams;
+    QString m_uncertainLogEntry; // entry and name whose write the share lost
+    bool m_logFullTold = false;
 };
 
 // Settings files that are not user records and must never be written as one.

@@ -54,30 +54,58 @@ QByteArray encodeLog(const QByteArray &text)
     return out + text;
 }
 
-QByteArray insertLogEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name)
+namespace {
+
+const QByteArray kCrLf("\r\n");
+
+// Where the user's section lies: from its header line to the next "Log" or
+// "===" (or the end of the text). The header is matched as a whole line, so
+// that Ann's entries never land in Anna's section.
+std::optional<std::pair<qsizetype, qsizetype>> sectionOf(const QByteArray &text, const QByteArray &name)
 {
-    static const QByteArray crlf("\r\n");
-    QByteArray text = logText;
-    qsizetype insertAt; // 0-based: the entry goes before this byte
-    const qsizetype p = text.indexOf("Log for " + name);
-    if (p >= 0) {
-        // The section runs to the next "Log" or "===" after its header.
+    const QByteArray header = "Log for " + name + kCrLf;
+    for (qsizetype p = text.indexOf(header); p >= 0; p = text.indexOf(header, p + 1)) {
+        if (p > 0 && text.at(p - 1) != '\n')
+            continue;
         qsizetype i = p + 1;
         for (; i < text.size() - 1; ++i) {
             const QByteArray three = text.mid(i, 3);
             if (three == "Log" || three == "===")
                 break;
         }
-        insertAt = i;
+        return std::pair(p, i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray insertLogEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name)
+{
+    QByteArray text = logText;
+    qsizetype insertAt; // 0-based: the entry goes before this byte
+    if (const auto section = sectionOf(text, name)) {
+        insertAt = section->second;
     } else {
-        text += "=====" + crlf + "Log for " + name + crlf + crlf;
+        text += "=====" + kCrLf + "Log for " + name + kCrLf + kCrLf;
         insertAt = text.size();
     }
     if (insertAt < text.size() - 1)
-        text.insert(insertAt, entry + crlf);
+        text.insert(insertAt, entry + kCrLf);
     else
-        text += entry + crlf;
+        text += entry + kCrLf;
     return text;
+}
+
+bool logHasEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name)
+{
+    const auto section = sectionOf(logText, name);
+    if (!section)
+        return false;
+    // An entry goes in where the scan of its section stops, so it starts at
+    // or before that point (its own text may hold a "Log").
+    const qsizetype at = logText.indexOf(entry + kCrLf, section->first);
+    return at >= 0 && (at <= section->second || section->second >= logText.size() - 1);
 }
 
 LogAppendOutcome appendToLogBytes(QByteArrayView oldFile, const QByteArray &entry, const QByteArray &name)
@@ -88,7 +116,7 @@ LogAppendOutcome appendToLogBytes(QByteArrayView oldFile, const QByteArray &entr
     const bool nearlyFull = text->size() > NearlyFullLogText;
     const QByteArray newText = insertLogEntry(*text, entry, name);
     if (newText.size() + 2 > MaxLogFileBytes)
-        return {};
+        return {LogAppend::TooLong, {}};
     return {nearlyFull ? LogAppend::NearlyFull : LogAppend::Written, encodeLog(newText)};
 }
 

@@ -23,14 +23,17 @@ QByteArray encodeLog(const QByteArray &text);
 
 // Adds an entry to the user's section (made at the end when missing).
 QByteArray insertLogEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name);
+// True when the user's section already holds the entry (a write whose
+// result was lost may have been carried out).
+bool logHasEntry(const QByteArray &logText, const QByteArray &entry, const QByteArray &name);
 
-enum class LogAppend { Written, NearlyFull, Failed };
+enum class LogAppend { Written, NearlyFull, TooLong, Failed };
 struct LogAppendOutcome {
     LogAppend result = LogAppend::Failed;
     QByteArray fileBytes; // the new file when not Failed
 };
-// The whole append on file bytes: what the file becomes, or Failed when the
-// old file is unusable or the new one would be too long.
+// The whole append on file bytes: what the file becomes, Failed when the old
+// file is unusable, TooLong when the new one would pass MaxLogFileBytes.
 LogAppendOutcome appendToLogBytes(QByteArrayView oldFile, const QByteArray &entry, const QByteArray &name);
 
 // Minutes between two clock readings (seconds since midnight), as text:

@@ -6,7 +6,7 @@
 // Input: one byte for the name's length, the name, one byte for the entry's
 // length, the entry, then the log file. An append either fails and changes
 // nothing, or gives a file no longer than 32767 bytes that holds the old
-// text and the entry.
+// text and the entry, where the check for a lost write finds it again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray entry = bytes.mid(entryAt + 1, entryLength);
     const QByteArray file = bytes.mid(entryAt + 1 + entryLength);
     const vz::LogAppendOutcome outcome = vz::appendToLogBytes(file, entry, name);
-    if (outcome.result == vz::LogAppend::Failed)
+    if (outcome.result == vz::LogAppend::Failed || outcome.result == vz::LogAppend::TooLong)
         return 0;
     if (outcome.fileBytes.size() > vz::MaxLogFileBytes)
         std::abort();
@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!oldText || !newText || !newText->contains(entry + "\r\n") || !newText->contains("Log for " + name))
         std::abort();
     if (newText->size() < oldText->size() + entry.size() + 2)
+        std::abort();
+    if (!name.contains('\n') && !vz::logHasEntry(*newText, entry, name))
         std::abort();
     return 0;
 }

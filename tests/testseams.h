@@ -6,11 +6,15 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <deque>
@@ -155,6 +159,57 @@ public:
 
 private:
     rlimit m_old{};
+};
+
+// The program folder's lock, held by another program of this PC that is
+// running (this test's parent process) for the life of the guard.
+class LockHeldByAnotherProgram {
+public:
+    explicit LockHeldByAnotherProgram(const QString &programDir) : m_path(programDir + QStringLiteral("/LOG.VZ.lock"))
+    {
+        QByteArray pc = QSysInfo::machineHostName().toUtf8() + '/' + QSysInfo::machineUniqueId();
+        pc.replace(' ', '_');
+        Scratch::write(m_path, "VZLOCK1 " + pc + ' ' + QByteArray::number(qint64(::getppid())) + " 5eed\n");
+    }
+    ~LockHeldByAnotherProgram() { QFile::remove(m_path); }
+    LockHeldByAnotherProgram(const LockHeldByAnotherProgram &) = delete;
+    LockHeldByAnotherProgram &operator=(const LockHeldByAnotherProgram &) = delete;
+
+private:
+    QString m_path;
+};
+
+// A folder whose files a pupil may change but where no new file may be made
+// (a common locked-down school share), for the life of the guard. Root is
+// never refused, so a test run as root acts as nobody meanwhile.
+class LockedDownFolder {
+public:
+    // within: the scratch folder that holds it; the folders between are
+    // opened to everybody so that nobody can reach it.
+    LockedDownFolder(const QString &folder, const QString &within, mode_t fileMode = 0666)
+        : m_folder(QFile::encodeName(folder))
+    {
+        for (QString up = QFileInfo(folder).path(); up.startsWith(within); up = QFileInfo(up).path())
+            ::chmod(QFile::encodeName(up).constData(), 0755);
+        ::chmod(m_folder.constData(), 0555);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        for (const QString &f : files)
+            ::chmod(QFile::encodeName(folder + u'/' + f).constData(), fileMode);
+        if (::geteuid() == 0 && ::seteuid(65534) == 0)
+            m_wasRoot = true;
+    }
+    ~LockedDownFolder()
+    {
+        if (m_wasRoot && ::seteuid(0) != 0)
+            std::abort();
+        ::chmod(m_folder.constData(), 0755);
+    }
+    LockedDownFolder(const LockedDownFolder &) = delete;
+    LockedDownFolder &operator=(const LockedDownFolder &) = delete;
+
+private:
+    QByteArray m_folder;
+    bool m_wasRoot = false;
 };
 
 } // namespace vz::test

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void unreadableSettingsAreFatal_data();
     void unreadableSettingsAreFatal();
     void userSettingsSaveFailure();
+    void lockedDownFolderIsSavedInPlace();
     void globalSettingsSaveFailureCancelsChanges();
     void unscramble_data();
     void unscramble();
@@ -254,6 +255,37 @@ void TestSettings::unreadableSettingsAreFatal()
     // Loading never makes a file.
     if (!create)
         QVERIFY(!QFile::exists(scratch.prog(file)));
+}
+
+void TestSettings::lockedDownFolderIsSavedInPlace()
+{
+    Scratch scratch;
+    ScriptedSeams seams;
+    Common common(ProgramTraits::bram(), seams);
+    common.ProgramDir = scratch.programDir();
+    const QByteArray oldGlobal = distinctiveBytes(GlobalSettings::RecordLength);
+    const QByteArray oldUser = distinctiveBytes(UserSettings::RecordLength);
+    Scratch::write(scratch.prog(QStringLiteral("GLOBSET.VZ")), oldGlobal);
+    Scratch::write(scratch.prog(QStringLiteral("SAM.VZ")), oldUser);
+    common.GlobalSettings = *decodeGlobalSettings(oldGlobal);
+    common.GlobalSettings.DataDirSetting = QStringLiteral("/media/cdrom");
+    common.LoadedSettings = *decodeUserSettings(oldUser);
+    common.LoadedSettings.ProgramSlot[UserSettings::BramSlot].Story = QStringLiteral("55SHED");
+    bool savedGlobal, savedUser, savedNew;
+    {
+        LockedDownFolder pupil(scratch.programDir(), scratch.dir.path());
+        savedGlobal = common.SaveGlobalSettings(1);
+        savedUser = common.SaveUserSettings(QStringLiteral("SAM.VZ"), 1);
+        savedNew = common.SaveUserSettings(QStringLiteral("ZOE.VZ"), 1); // a new file cannot be made there
+    }
+    QVERIFY(savedGlobal);
+    QVERIFY(savedUser);
+    QVERIFY(!savedNew);
+    QCOMPARE(Scratch::read(scratch.prog(QStringLiteral("GLOBSET.VZ"))), encodeGlobalSettings(common.GlobalSettings));
+    QCOMPARE(Scratch::read(scratch.prog(QStringLiteral("SAM.VZ"))), encodeUserSettings(common.LoadedSettings));
+    QCOMPARE(QDir(scratch.programDir()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("GLOBSET.VZ"), QStringLiteral("SAM.VZ")}));
+    QCOMPARE(seams.messages.size(), 1); // only the new file's failure is told
 }
 
 void TestSettings::userSettingsSaveFailure()

@@ -3,7 +3,7 @@
 #include "tracklog.h"
 
 #include <QFile>
-#include <QLockFile>
+#include <QDir>
 #include <QTest>
 
 using namespace vz;
@@ -22,7 +22,12 @@ private Q_SLOTS:
     void nearlyFullLogIsWrittenAndTold();
     void logThatCannotTakeTheEntry_data();
     void logThatCannotTakeTheEntry();
-    void logHeldByAnotherProgramIsBusy();
+    void fullLogIsToldOnce();
+    void logHeldByAnotherProgram_data();
+    void logHeldByAnotherProgram();
+    void lockedDownFolderStillTakesTheEntry();
+    void entryIsFoundInItsSection_data();
+    void entryIsFoundInItsSection();
     void sessionTimeText_data();
     void sessionTimeText();
 };
@@ -124,9 +129,14 @@ void TestTrackLog::entryGoesIntoTheUsersSection_data()
     QTest::newRow("the last section is appended to")
         << (section("Bob", entry("b1")) + section("Ann", entry("a1"))) << QByteArray("Ann")
         << (section("Bob", entry("b1")) + section("Ann", entry("a1") + e));
-    QTest::newRow("Ann's entry lands in Anna's section, found first")
+    QTest::newRow("Ann's section is found behind Anna's")
         << (section("Anna", entry("a1")) + section("Ann", entry("a2"))) << QByteArray("Ann")
-        << (section("Anna", entry("a1") + e) + section("Ann", entry("a2")));
+        << (section("Anna", entry("a1")) + section("Ann", entry("a2") + e));
+    QTest::newRow("Ann with only Anna's section gets her own")
+        << section("Anna", entry("a1")) << QByteArray("Ann") << (section("Anna", entry("a1")) + section("Ann") + e);
+    QTest::newRow("Anna's section is found behind Ann's")
+        << (section("Ann", entry("a1")) + section("Anna", entry("a2"))) << QByteArray("Anna")
+        << (section("Ann", entry("a1")) + section("Anna", entry("a2") + e));
     QTest::newRow("names match with case")
         << section("ann", entry("a1")) << QByteArray("Ann") << (section("ann", entry("a1")) + section("Ann") + e);
 }
@@ -190,18 +200,96 @@ void TestTrackLog::logThatCannotTakeTheEntry()
         QCOMPARE(Scratch::read(f.logPath()), file);
 }
 
-void TestTrackLog::logHeldByAnotherProgramIsBusy()
+void TestTrackLog::fullLogIsToldOnce()
 {
     LogFixture f;
+    const QByteArray full = section("Ann") + QByteArray(32760 - section("Ann").size(), 'x');
+    f.writeLog(full);
+    QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(0));
+    QCOMPARE(f.logText(), full);
+    QCOMPARE(f.seams.messages.size(), 1);
+    QCOMPARE(f.seams.messages[0].icon, MessageIcon::Information);
+    QCOMPARE(f.seams.messages[0].title, QStringLiteral("Log too long"));
+    QCOMPARE(f.seams.messages[0].text, QStringLiteral("Message for teacher.\r\n\r\nThe tracking log file is full."
+                                                      "\r\n\r\nPlease delete some of it."));
+    // The shut-down tries again: the teacher was told already.
+    QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(0));
+    QCOMPARE(f.seams.messages.size(), 1);
+}
+
+void TestTrackLog::logHeldByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("onThisPc");
+    QTest::addColumn<int16_t>("result");
+    QTest::addColumn<float>("waitedAtLeast");
+    QTest::newRow("a running program of this PC: busy") << true << int16_t(0) << 12.0f;
+    QTest::newRow("another PC's, left unchanged: taken after ten seconds") << false << int16_t(-1) << 10.0f;
+}
+
+void TestTrackLog::logHeldByAnotherProgram()
+{
+    QFETCH(bool, onThisPc);
+    QFETCH(int16_t, result);
+    QFETCH(float, waitedAtLeast);
+    LogFixture f;
     f.writeLog(QByteArray());
-    {
-        QLockFile other(f.logPath() + QStringLiteral(".lock"));
-        QVERIFY(other.tryLock(0));
-        QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(0));
-        QCOMPARE(f.logText(), QByteArray());
+    std::optional<LockHeldByAnotherProgram> held;
+    if (onThisPc)
+        held.emplace(f.scratch.programDir());
+    else
+        Scratch::write(f.logPath() + QStringLiteral(".lock"), "VZLOCK1 classroom-7/4b1d 4242 1a2b\n");
+    const float start = f.seams.clockAt;
+    QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), result);
+    const float waited = f.seams.clockAt - start;
+    QVERIFY2(waited >= waitedAtLeast && waited < waitedAtLeast + 1.0f, QByteArray::number(waited));
+    QVERIFY(f.seams.idles > 0); // the wait kept the windows painted
+    QCOMPARE(f.logText(), result == -1 ? section("Ann") + "entry" + kCrLf : QByteArray());
+    held.reset();
+    if (result == 0) {
+        QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(-1));
+        QCOMPARE(f.logText(), section("Ann") + "entry" + kCrLf);
     }
-    QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(-1));
-    QCOMPARE(f.logText(), section("Ann") + "entry" + kCrLf);
+    QVERIFY(!QFile::exists(f.logPath() + QStringLiteral(".lock")));
+}
+
+void TestTrackLog::lockedDownFolderStillTakesTheEntry()
+{
+    LogFixture f;
+    f.writeLog(section("Bob", entry("b1")));
+    int16_t result;
+    {
+        LockedDownFolder pupil(f.scratch.programDir(), f.scratch.dir.path());
+        result = f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann"));
+    }
+    QCOMPARE(result, int16_t(-1));
+    QCOMPARE(f.logText(), section("Bob", entry("b1")) + section("Ann") + "entry" + kCrLf);
+    QCOMPARE(QDir(f.scratch.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("LOG.VZ")});
+}
+
+void TestTrackLog::entryIsFoundInItsSection_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("found");
+    const QByteArray e = "10:00 am, 1 May 2026.  Session time: 5 minutes." + kCrLf + "   new";
+    const QByteArray written = e + kCrLf;
+    QTest::newRow("in the user's section") << (section("Ann", written) + section("Bob")) << QByteArray("Ann") << true;
+    QTest::newRow("in the last section") << (section("Bob") + section("Ann", entry("a1") + written)) << QByteArray("Ann")
+                                         << true;
+    QTest::newRow("only in another's section") << (section("Ann") + section("Bob", written)) << QByteArray("Ann")
+                                               << false;
+    QTest::newRow("only in Anna's section") << (section("Anna", written) + section("Ann")) << QByteArray("Ann") << false;
+    QTest::newRow("no section") << section("Bob", written) << QByteArray("Ann") << false;
+    QTest::newRow("not there") << section("Ann", entry("a1")) << QByteArray("Ann") << false;
+}
+
+void TestTrackLog::entryIsFoundInItsSection()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, found);
+    const QByteArray e = "10:00 am, 1 May 2026.  Session time: 5 minutes." + kCrLf + "   new";
+    QCOMPARE(logHasEntry(text, e, name), found);
 }
 
 void TestTrackLog::sessionTimeText_data()

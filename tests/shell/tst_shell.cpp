@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -417,8 +416,7 @@ void TestShell::busyLogIsTriedAgain()
     Program p;
     p.inst.global.TrackingOn = 1;
     p.startToGame();
-    auto lock = std::make_unique<QLockFile>(p.inst.prog("LOG.VZ.lock"));
-    QVERIFY(lock->tryLock(0));
+    auto lock = std::make_unique<LockHeldByAnotherProgram>(p.inst.programDir());
     // Six tries fail, the user asks for more; six more fail too, and the
     // other program lets go of the log before the third round.
     p.seams.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
@@ -443,8 +441,7 @@ void TestShell::busyLogIsTriedAgain()
     Program q;
     q.inst.global.TrackingOn = 1;
     q.startToGame();
-    QLockFile held(q.inst.prog("LOG.VZ.lock"));
-    QVERIFY(held.tryLock(0));
+    LockHeldByAnotherProgram held(q.inst.programDir());
     q.seams.answers = {MessageAnswer::No};
     q.shell->frame()->Form_Unload();
     QCOMPARE(q.seams.messages.size(), 1);

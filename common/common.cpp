@@ -96,8 +96,9 @@ bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
         return false;
     SeamsWaiter waiter(m_seams);
     const UpdateResult result = updateSharedFile(
-        lock, programFile(fileName), MaxRecordFileBytes,
-        [&](const std::optional<QByteArray> &before) { return recordOverStart(record, before); }, waiter);
+        {lock, programFile(fileName), MaxRecordFileBytes,
+         [&](const std::optional<QByteArray> &before) { return recordOverStart(record, before); }, {}},
+        waiter);
     return result == UpdateResult::Written;
 }
 
@@ -188,26 +189,29 @@ int16_t Common::AppendSessionToLog(const QString &entry, const QString &name)
     bool alreadyThere = false;
     LogAppend outcome = LogAppend::Failed;
     SeamsWaiter waiter(m_seams);
-    const UpdateResult result = updateSharedFile(
-        lock, real, MaxLogFileBytes,
-        [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
-            // Never created here: a missing or empty log stays so.
-            if (!before || before->isEmpty())
+    SharedFileUpdate update;
+    update.lockPath = lock;
+    update.filePath = real;
+    update.maxBytes = MaxLogFileBytes;
+    update.isWhole = [](const QByteArray &bytes) { return bytes.isEmpty() || decodeLog(bytes).has_value(); };
+    update.change = [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+        // Never created here: a missing or empty log stays so.
+        if (!before || before->isEmpty())
+            return std::nullopt;
+        if (maybeWritten) {
+            const std::optional<QByteArray> text = decodeLog(*before);
+            if (text && logHasEntry(*text, entryBytes, nameBytes)) {
+                alreadyThere = true;
                 return std::nullopt;
-            if (maybeWritten) {
-                const std::optional<QByteArray> text = decodeLog(*before);
-                if (text && logHasEntry(*text, entryBytes, nameBytes)) {
-                    alreadyThere = true;
-                    return std::nullopt;
-                }
             }
-            LogAppendOutcome appended = appendToLogBytes(*before, entryBytes, nameBytes);
-            outcome = appended.result;
-            if (appended.result == LogAppend::Failed || appended.result == LogAppend::TooLong)
-                return std::nullopt;
-            return std::move(appended.fileBytes);
-        },
-        waiter);
+        }
+        LogAppendOutcome appended = appendToLogBytes(*before, entryBytes, nameBytes);
+        outcome = appended.result;
+        if (appended.result == LogAppend::Failed || appended.result == LogAppend::TooLong)
+            return std::nullopt;
+        return std::move(appended.fileBytes);
+    };
+    const UpdateResult result = updateSharedFile(update, waiter);
     if (result == UpdateResult::Uncertain)
         m_uncertainLogEntry = entry + u'\n' + name;
     else if (result != UpdateResult::Busy)

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <limits>
+#include <ctime>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,9 +19,13 @@
 namespace vz {
 namespace {
 
-constexpr int TokenLimit = 512;
 constexpr qint64 ClockSkewAllowanceMs = 60000;
-const QByteArray kTokenTag("VZLOCK1");
+// A lock unchanged for this long is looked into: an append takes far less.
+constexpr qint64 SuspectMs = 1000;
+// A share that fails a request now and then is asked again for this long.
+constexpr qint64 FlakyShareMs = 2000;
+// Longer than a PC of the share keeps a file's attributes.
+constexpr qint64 WholeReadWaitMs = 1500;
 
 QByteArray nativeName(const QString &path)
 {
@@ -86,28 +93,36 @@ struct TokenParts {
     qint64 pid = 0;
 };
 
+// A holder's token: "<host>+<machine id>+<process>+<random>". It is the name
+// of a folder inside the lock, so it holds no separator.
 std::optional<TokenParts> parseToken(const QByteArray &token)
 {
-    const QList<QByteArray> words = token.trimmed().split(' ');
-    if (words.size() != 4 || words[0] != kTokenTag)
+    const QList<QByteArray> words = token.split('+');
+    if (words.size() != 4)
         return std::nullopt;
     bool ok = false;
     const qint64 pid = words[2].toLongLong(&ok);
     if (!ok || pid <= 0)
         return std::nullopt;
-    return TokenParts{words[1], pid};
+    return TokenParts{words[0] + '+' + words[1], pid};
+}
+
+QByteArray safeWord(QByteArray word)
+{
+    for (char &c : word)
+        if (!QChar::isLetterOrNumber(uchar(c)) && c != '-' && c != '.')
+            c = '-';
+    return word.isEmpty() ? QByteArray("unknown") : word;
 }
 
 // The host name and the machine's own id: PCs installed from one image may
 // share a name.
 QByteArray thisPc()
 {
-    QByteArray pc = QSysInfo::machineHostName().toUtf8() + '/' + QSysInfo::machineUniqueId();
-    pc.replace(' ', '_');
-    return pc;
+    return safeWord(QSysInfo::machineHostName().toUtf8()) + '+' + safeWord(QSysInfo::machineUniqueId());
 }
 
-enum class Holder { Alive, Gone, Us, OtherPc };
+enum class Holder { Unknown, Alive, Gone, Us, OtherPc };
 
 // What this PC can tell of a holder: a process here is alive or gone (this
 // very process holds the lock only inside one update, so a token of ours
@@ -123,14 +138,45 @@ Holder holderState(const QByteArray &token)
     return ::kill(pid_t(parts->pid), 0) != 0 && errno == ESRCH ? Holder::Gone : Holder::Alive;
 }
 
-// Seconds since the lock file was written, by the server's clock against
-// this PC's; nothing when it cannot be told.
-std::optional<qint64> ageSeconds(const QString &path)
+// When the entry at path was last changed, by the server's clock, in
+// nanoseconds: it tells one holder's lock from the next one's.
+std::optional<qint64> changedAt(const QString &path)
 {
     struct stat st {};
-    if (::stat(nativeName(path).constData(), &st) != 0)
+    if (::lstat(nativeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return qint64(::time(nullptr)) - qint64(st.st_mtime);
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Removes a lock, or what was moved aside of one: a folder with its token
+// folder inside, or a lock file of an older version. A client of the share
+// that is looking into the folder at that moment makes the server refuse
+// for a moment, so it is tried again for a while.
+bool removeLock(const QString &path, LockWaiter &waiter)
+{
+    for (int attempt = 0;; ++attempt) {
+        struct stat st {};
+        if (::lstat(nativeName(path).constData(), &st) != 0)
+            return errno == ENOENT;
+        bool ok;
+        if (S_ISDIR(st.st_mode)) {
+            for (const QString &entry : entriesOf(path))
+                ::rmdir(nativeName(path + u'/' + entry).constData());
+            ok = ::rmdir(nativeName(path).constData()) == 0;
+        } else {
+            ok = ::unlink(nativeName(path).constData()) == 0;
+        }
+        if (ok || errno == ENOENT)
+            return true;
+        if ((errno != EBUSY && errno != ENOTEMPTY && errno != EACCES) || attempt >= 40)
+            return false;
+        waiter.pause(20 + int(waiter.random() * 30));
+    }
 }
 
 QString tempNameFor(const QString &realPath)
@@ -139,7 +185,7 @@ QString tempNameFor(const QString &realPath)
 }
 
 // Files that a writer which died left beside the file it was replacing.
-void clearLeftovers(const QString &realPath, const QString &lockPath)
+void clearLeftovers(const QString &realPath, const QString &lockPath, LockWaiter &waiter)
 {
     const QFileInfo target(realPath);
     QDir dir = target.dir();
@@ -147,9 +193,10 @@ void clearLeftovers(const QString &realPath, const QString &lockPath)
     for (const QString &name : temps)
         ::unlink(nativeName(dir.filePath(name)).constData());
     const QFileInfo lock(lockPath);
-    const QStringList stale = lock.dir().entryList({lock.fileName() + QStringLiteral(".stale-*")}, QDir::Files);
+    const QStringList stale = lock.dir().entryList({lock.fileName() + QStringLiteral(".stale-*")},
+                                                   QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : stale)
-        ::unlink(nativeName(lock.dir().filePath(name)).constData());
+        removeLock(lock.dir().filePath(name), waiter);
 }
 
 UpdateResult writeInPlace(int fd, const std::optional<QByteArray> &before, const QByteArray &after)
@@ -202,10 +249,29 @@ bool lockRange(int fd, LockWaiter &waiter, const LockTiming &timing)
     }
 }
 
-UpdateResult updateInPlace(const QString &filePath, qint64 maxBytes, const FileChange &change, LockWaiter &waiter,
-                           const LockTiming &timing)
+// Reads until read() gives what update.isWhole accepts, for a while.
+std::optional<QByteArray> readWhole(const SharedFileUpdate &update, LockWaiter &waiter,
+                                    const std::function<std::optional<QByteArray>()> &read)
 {
-    const QString real = resolveExisting(filePath);
+    std::optional<QByteArray> bytes = read();
+    qint64 start = -1;
+    while (bytes && update.isWhole && !update.isWhole(*bytes)) {
+        const qint64 now = waiter.elapsedMs();
+        if (start < 0)
+            start = now;
+        if (now - start >= WholeReadWaitMs)
+            break;
+        waiter.pause(200);
+        bytes = read();
+    }
+    if (bytes && bytes->size() > update.maxBytes)
+        bytes.reset();
+    return bytes;
+}
+
+UpdateResult updateInPlace(const SharedFileUpdate &update, LockWaiter &waiter, const LockTiming &timing)
+{
+    const QString real = resolveExisting(update.filePath);
     if (real.isEmpty())
         return UpdateResult::Failed;
     const int fd = ::open(nativeName(real).constData(), O_RDWR | O_CLOEXEC);
@@ -213,10 +279,8 @@ UpdateResult updateInPlace(const QString &filePath, qint64 maxBytes, const FileC
         return UpdateResult::Failed;
     UpdateResult result = UpdateResult::Busy;
     if (lockRange(fd, waiter, timing)) {
-        std::optional<QByteArray> before = readUpTo(fd, maxBytes);
-        if (before && before->size() > maxBytes)
-            before.reset();
-        const std::optional<QByteArray> after = change(before);
+        const std::optional<QByteArray> before = readWhole(update, waiter, [&] { return readUpTo(fd, update.maxBytes); });
+        const std::optional<QByteArray> after = update.change(before);
         result = after ? writeInPlace(fd, before, *after) : UpdateResult::Unchanged;
     }
     ::close(fd); // drops the range lock
@@ -274,6 +338,23 @@ std::optional<UpdateResult> replaceByRename(const QString &real, const QByteArra
 
 } // namespace
 
+qint64 SteadyWaiter::elapsedMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void SteadyWaiter::pause(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+double SteadyWaiter::random()
+{
+    return QRandomGenerator::global()->generateDouble();
+}
+
 FolderLock::FolderLock(QString lockPath, LockWaiter &waiter, LockTiming timing)
     : m_path(std::move(lockPath)), m_waiter(waiter), m_timing(timing), m_token(makeToken())
 {
@@ -286,52 +367,50 @@ FolderLock::~FolderLock()
 
 QByteArray FolderLock::makeToken()
 {
-    return kTokenTag + ' ' + thisPc() + ' ' + QByteArray::number(qint64(::getpid())) + ' '
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
+    return thisPc() + '+' + QByteArray::number(qint64(::getpid())) + '+'
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
 FolderLock::Try FolderLock::tryCreate()
 {
-    const QByteArray name = nativeName(m_path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (::mkdir(nativeName(m_path).constData(), 0777) != 0) {
         if (errno == EEXIST)
             return Try::Held;
         return isNoRights(errno) ? Try::NoCreateRights : Try::Failed;
     }
     // Other PCs of the class must be able to break it if this one dies.
-    ::fchmod(fd, 0666);
-    const bool ok = writeAll(fd, m_token);
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(name.constData());
-        return Try::Failed;
-    }
+    ::chmod(nativeName(m_path).constData(), 0777);
+    // Who holds it, for a program of this PC that finds it left behind.
+    ::mkdir(nativeName(m_path + u'/' + QString::fromLatin1(m_token)).constData(), 0777);
+    m_identity = changedAt(m_path).value_or(-1);
     return Try::Acquired;
 }
 
-bool FolderLock::tryBreak(const QByteArray &staleToken)
+bool FolderLock::tryBreak(qint64 staleIdentity)
 {
     // Moved aside first: of two waiters that judge it stale at once, only
     // one can move it.
-    const QString aside = m_path + QStringLiteral(".stale-") + QString::fromLatin1(m_token.trimmed().split(' ').last());
-    const QByteArray asideName = nativeName(aside);
-    if (::rename(nativeName(m_path).constData(), asideName.constData()) != 0)
+    const QString aside = m_path + QStringLiteral(".stale-") + QString::fromLatin1(m_token.split('+').last());
+    if (::rename(nativeName(m_path).constData(), nativeName(aside).constData()) != 0)
         return false;
-    const std::optional<QByteArray> moved = readSmall(aside, TokenLimit);
-    if (moved && *moved == staleToken) {
-        ::unlink(asideName.constData());
+    if (changedAt(aside) == staleIdentity) {
+        removeLock(aside, m_waiter);
         return true;
     }
-    // The stale lock had just been replaced by a live holder's: give it back.
-    if (moved) {
-        const int fd = ::open(nativeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            writeAll(fd, *moved);
-            ::close(fd);
-        }
-    }
-    ::unlink(asideName.constData());
+    // A live holder had taken the lock a moment before: give it back. If a
+    // third program took it meanwhile, the live holder sees that it lost
+    // the lock before it writes.
+    if (::rename(nativeName(aside).constData(), nativeName(m_path).constData()) != 0)
+        removeLock(aside, m_waiter);
     return false;
+}
+
+std::optional<QByteArray> FolderLock::holderToken() const
+{
+    const QStringList entries = entriesOf(m_path);
+    if (entries.size() != 1)
+        return std::nullopt;
+    return entries.first().toLatin1();
 }
 
 LockResult FolderLock::acquire()
@@ -340,45 +419,62 @@ LockResult FolderLock::acquire()
         return LockResult::Acquired;
     m_brokeStale = false;
     qint64 start = -1; // the clock is read only once there is a wait
-    QByteArray seen;
+    qint64 seen = -1;
     qint64 seenSince = -1;
+    qint64 failingSince = -1;
+    Holder holder = Holder::Unknown; // looked into once a lock stays a while
     for (;;) {
-        switch (tryCreate()) {
+        const Try tried = tryCreate();
+        switch (tried) {
         case Try::Acquired:
             m_held = true;
             return LockResult::Acquired;
         case Try::NoCreateRights:
             return LockResult::NoCreateRights;
         case Try::Failed:
-            return LockResult::Failed;
         case Try::Held:
             break;
         }
         const qint64 now = m_waiter.elapsedMs();
         if (start < 0)
             start = now;
-        if (const std::optional<QByteArray> holder = readSmall(m_path, TokenLimit)) {
-            const Holder state = holderState(*holder);
-            if ((state == Holder::Gone || state == Holder::Us) && tryBreak(*holder)) {
-                m_brokeStale = true;
-                continue;
-            }
-            if (seenSince < 0 || *holder != seen) {
-                seen = *holder;
+        if (tried == Try::Failed) {
+            if (failingSince < 0)
+                failingSince = now;
+            if (now - failingSince >= FlakyShareMs)
+                return LockResult::Failed;
+        } else if (const std::optional<qint64> identity = changedAt(m_path)) {
+            if (seenSince < 0 || *identity != seen) {
+                seen = *identity;
                 seenSince = now;
+                holder = Holder::Unknown;
             }
-            // Another PC's holder is judged by how long this PC has seen it
-            // unchanged, or by the file's age when that is beyond any
-            // difference between the clocks of a school's PCs and server.
-            if (state == Holder::OtherPc) {
-                const std::optional<qint64> age = ageSeconds(m_path);
-                const bool stale = now - seenSince >= m_timing.staleMs
-                                   || (age && *age * 1000 > m_timing.staleMs + ClockSkewAllowanceMs);
-                if (stale && tryBreak(seen)) {
-                    m_brokeStale = true;
-                    seenSince = -1;
-                    continue;
-                }
+            // Older than any difference between the clocks of a school's PCs
+            // and its server could explain.
+            const bool old = qint64(::time(nullptr)) * 1000 - seen / 1000000 > m_timing.staleMs + ClockSkewAllowanceMs;
+            if (holder == Holder::Unknown && (old || now - seenSince >= SuspectMs)) {
+                const std::optional<QByteArray> token = holderToken();
+                holder = token ? holderState(*token) : Holder::OtherPc;
+            }
+            // A holder of this PC is known to be alive or gone; another PC's
+            // is judged by how long this PC has seen its lock unchanged.
+            bool stale = false;
+            switch (holder) {
+            case Holder::Gone:
+            case Holder::Us:
+                stale = true;
+                break;
+            case Holder::Unknown:
+            case Holder::Alive:
+                break;
+            case Holder::OtherPc:
+                stale = old || now - seenSince >= m_timing.staleMs;
+                break;
+            }
+            if (stale && tryBreak(seen)) {
+                m_brokeStale = true;
+                seenSince = -1;
+                continue;
             }
         }
         if (now - start >= m_timing.waitMs)
@@ -389,10 +485,7 @@ LockResult FolderLock::acquire()
 
 bool FolderLock::stillOurs() const
 {
-    if (!m_held)
-        return false;
-    const std::optional<QByteArray> holder = readSmall(m_path, TokenLimit);
-    return holder && *holder == m_token;
+    return m_held && changedAt(m_path) == m_identity;
 }
 
 void FolderLock::release()
@@ -401,44 +494,39 @@ void FolderLock::release()
         return;
     m_held = false;
     // Only our own: a lock broken as stale may belong to another PC by now.
-    const std::optional<QByteArray> holder = readSmall(m_path, TokenLimit);
-    if (holder && *holder == m_token)
-        ::unlink(nativeName(m_path).constData());
+    if (changedAt(m_path) == m_identity)
+        removeLock(m_path, m_waiter);
 }
 
-UpdateResult updateSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, const FileChange &change,
-                              LockWaiter &waiter, LockTiming timing)
+UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter, LockTiming timing)
 {
-    FolderLock lock(lockPath, waiter, timing);
+    FolderLock lock(update.lockPath, waiter, timing);
     switch (lock.acquire()) {
     case LockResult::Acquired:
         break;
     case LockResult::NoCreateRights:
-        return updateInPlace(filePath, maxBytes, change, waiter, timing);
+        return updateInPlace(update, waiter, timing);
     case LockResult::Busy:
         return UpdateResult::Busy;
     case LockResult::Failed:
         return UpdateResult::Failed;
     }
-    const QString real = resolveForWrite(filePath);
+    const QString real = resolveForWrite(update.filePath);
     if (real.isEmpty())
         return UpdateResult::Failed;
     if (lock.brokeStaleLock())
-        clearLeftovers(real, lockPath);
+        clearLeftovers(real, update.lockPath, waiter);
     std::optional<QByteArray> before;
-    if (QFileInfo::exists(real)) {
-        before = readSmall(real, maxBytes);
-        if (before && before->size() > maxBytes)
-            before.reset();
-    }
-    const std::optional<QByteArray> after = change(before);
+    if (QFileInfo::exists(real))
+        before = readWhole(update, waiter, [&] { return readSmall(real, update.maxBytes); });
+    const std::optional<QByteArray> after = update.change(before);
     if (!after)
         return UpdateResult::Unchanged;
     if (!lock.stillOurs())
         return UpdateResult::Busy;
     if (const std::optional<UpdateResult> replaced = replaceByRename(real, *after, waiter))
         return *replaced;
-    // The folder takes our lock file but not a temporary one: write in place
+    // The folder takes our lock but not a temporary file: write in place
     // under the lock we hold.
     const int fd = ::open(nativeName(real).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -18,6 +18,14 @@ public:
     virtual double random() = 0;      // in [0, 1): spreads the retries of many PCs
 };
 
+// The waits of a program with no window: the steady clock and real sleeps.
+class SteadyWaiter : public LockWaiter {
+public:
+    qint64 elapsedMs() override;
+    void pause(int ms) override;
+    double random() override;
+};
+
 struct LockTiming {
     // A lock whose holder has not changed for this long was left by a program
     // that died (killed, power cut, cable pulled): an append takes far less.
@@ -30,18 +38,21 @@ enum class LockResult { Acquired, Busy, NoCreateRights, Failed };
 
 // The lock every program takes before it changes a file of the program folder.
 //
-// It is a lock file made with an exclusive create, which the file server
-// decides for all its clients at once, written with who holds it and closed
-// at once. Byte-range locks were measured and rejected as the main lock: a
-// FUSE mount of the share keeps them on its own PC, and a server holds them
-// for minutes after a client's power is cut. A lock file that is closed can
-// always be removed, also over SMB (an open one cannot).
+// It is a folder made beside the files: making a folder is decided by the
+// file server for all its clients at once. This was measured on a Samba
+// share mounted through FUSE: of processes racing on two mounts, several
+// "won" an exclusive create of one file, exactly one won each mkdir, and
+// byte-range locks were not seen across mounts at all (nor does a server
+// drop them soon after a client's power is cut). Inside the lock folder, a
+// folder named with the holder's token says who holds it; nothing is ever
+// left open, so the lock can always be removed, also over SMB.
 //
-// A holder that died leaves its file behind. On the same PC its process is
-// seen to be gone and the lock is broken at once. Another PC's holder is
-// judged by this PC's own clock: a lock seen unchanged for staleMs is broken
-// (an append takes far less), as is one whose file is older than any
-// difference between the clocks of the PCs and the server could explain.
+// A holder that died leaves its lock behind. A lock that stays for a second
+// is looked into: a holder of this PC whose process is gone (or this very
+// process, whose release the share lost) is broken at once, a live one of
+// this PC never. Another PC's holder is judged by this PC's own clock: a
+// lock seen unchanged for staleMs is broken (an append takes far less), as
+// is one older than any difference between the clocks could explain.
 class FolderLock {
 public:
     FolderLock(QString lockPath, LockWaiter &waiter, LockTiming timing = {});
@@ -65,12 +76,14 @@ public:
 private:
     enum class Try { Acquired, Held, NoCreateRights, Failed };
     Try tryCreate();
-    bool tryBreak(const QByteArray &staleToken);
+    bool tryBreak(qint64 staleIdentity);
+    std::optional<QByteArray> holderToken() const;
 
     QString m_path;
     LockWaiter &m_waiter;
     LockTiming m_timing;
     QByteArray m_token;
+    qint64 m_identity = -1; // when our lock was made, as the server tells it
     bool m_held = false;
     bool m_brokeStale = false;
 };
@@ -87,19 +100,31 @@ enum class UpdateResult {
 // file as it is.
 using FileChange = std::function<std::optional<QByteArray>(const std::optional<QByteArray> &before)>;
 
+struct SharedFileUpdate {
+    QString lockPath;
+    QString filePath;
+    qint64 maxBytes = 0; // a larger file is read as nothing
+    FileChange change;
+    // Whether what was read is the whole file: a PC of a share may for a
+    // moment see another PC's new file cut to the old one's length (its
+    // file attributes are kept for a second). Until it is whole, the file is
+    // read again for a while.
+    std::function<bool(const QByteArray &)> isWhole;
+};
+
 // Changes one file of the program folder with one writer at a time, as every
 // PC that shares the folder sees it: takes the folder's lock, reads the file
-// (nothing when it does not exist, or is larger than maxBytes), and writes
-// what change() makes of it to a temporary file that is renamed over the old
-// one, so that no reader ever sees a torn file.
+// (nothing when it does not exist), and writes what change() makes of it to
+// a temporary file that is renamed over the old one, so that no reader ever
+// sees a torn file.
 //
 // Where the folder lets programs change its files but not create any (a
-// common locked-down share), neither the lock file nor the temporary file can
-// be made: the file is then locked with a byte-range lock and rewritten in
+// common locked-down share), neither the lock nor the temporary file can be
+// made: the file is then locked with a byte-range lock and rewritten in
 // place, as programs of the family always did. Such a lock is seen by every
 // client of a server that enforces byte-range locks, which Windows and Samba
-// do for SMB clients that pass them on.
-UpdateResult updateSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, const FileChange &change,
-                              LockWaiter &waiter, LockTiming timing = {});
+// do for SMB clients that pass them on (Windows, the Linux kernel's client;
+// not FUSE mounts).
+UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter, LockTiming timing = {});
 
 } // namespace vz

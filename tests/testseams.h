@@ -167,11 +167,17 @@ class LockHeldByAnotherProgram {
 public:
     explicit LockHeldByAnotherProgram(const QString &programDir) : m_path(programDir + QStringLiteral("/LOG.VZ.lock"))
     {
-        QByteArray pc = QSysInfo::machineHostName().toUtf8() + '/' + QSysInfo::machineUniqueId();
-        pc.replace(' ', '_');
-        Scratch::write(m_path, "VZLOCK1 " + pc + ' ' + QByteArray::number(qint64(::getppid())) + " 5eed\n");
+        const auto safe = [](QByteArray w) {
+            for (char &c : w)
+                if (!QChar::isLetterOrNumber(uchar(c)) && c != '-' && c != '.')
+                    c = '-';
+            return w;
+        };
+        const QByteArray token = safe(QSysInfo::machineHostName().toUtf8()) + '+' + safe(QSysInfo::machineUniqueId())
+                                 + '+' + QByteArray::number(qint64(::getppid())) + "+5eed";
+        QDir().mkpath(m_path + u'/' + QString::fromLatin1(token));
     }
-    ~LockHeldByAnotherProgram() { QFile::remove(m_path); }
+    ~LockHeldByAnotherProgram() { QDir(m_path).removeRecursively(); }
     LockHeldByAnotherProgram(const LockHeldByAnotherProgram &) = delete;
     LockHeldByAnotherProgram &operator=(const LockHeldByAnotherProgram &) = delete;
 

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void updateReplacesTheFileAndKeepsItsRights();
     void updateSeesAMissingFileAsNothing();
     void leftoversOfADeadWriterAreCleared();
+    void aFileSeenCutShortIsReadAgain_data();
+    void aFileSeenCutShortIsReadAgain();
     void lockedDownFolderIsWrittenInPlace_data();
     void lockedDownFolderIsWrittenInPlace();
     void inPlaceWriterWaitsForTheRangeLock();
@@ -51,14 +53,31 @@ public:
 
 QByteArray thisPc()
 {
-    QByteArray pc = QSysInfo::machineHostName().toUtf8() + '/' + QSysInfo::machineUniqueId();
-    pc.replace(' ', '_');
-    return pc;
+    const auto safe = [](QByteArray w) {
+        for (char &c : w)
+            if (!QChar::isLetterOrNumber(uchar(c)) && c != '-' && c != '.')
+                c = '-';
+        return w;
+    };
+    return safe(QSysInfo::machineHostName().toUtf8()) + '+' + safe(QSysInfo::machineUniqueId());
 }
 
 QByteArray tokenOf(const QByteArray &pc, qint64 pid, const QByteArray &nonce = "1a2b")
 {
-    return "VZLOCK1 " + pc + ' ' + QByteArray::number(pid) + ' ' + nonce + '\n';
+    return pc + '+' + QByteArray::number(pid) + '+' + nonce;
+}
+
+const QByteArray kOtherPc = "classroom-7+4b1d";
+
+// A lock as a holder makes it: the lock folder with the holder's token folder.
+void holdLock(const QString &lock, const QByteArray &token)
+{
+    QDir().mkpath(lock + u'/' + QString::fromLatin1(token));
+}
+
+void dropLock(const QString &lock)
+{
+    QDir(lock).removeRecursively();
 }
 
 // A process of this PC that has ended.
@@ -75,10 +94,10 @@ struct Folder {
     ScriptedWaiter waiter;
     QString lock() const { return dir.path() + QStringLiteral("/LOG.VZ.lock"); }
     QString file() const { return dir.path() + QStringLiteral("/LOG.VZ"); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
     UpdateResult update(const QByteArray &after)
     {
-        return updateSharedFile(lock(), file(), 1024, [&](const auto &) { return std::optional(after); }, waiter);
+        return updateSharedFile(SharedFileUpdate{lock(), file(), 1024, [&](const auto &) { return std::optional(after); }, {}},
+                                waiter);
     }
 };
 
@@ -90,8 +109,8 @@ void TestSharedFile::lockIsTakenAndGivenBack()
     {
         FolderLock lock(f.lock(), f.waiter);
         QCOMPARE(lock.acquire(), LockResult::Acquired);
-        QCOMPARE(Scratch::read(f.lock()), lock.token());
-        QVERIFY(lock.token().startsWith("VZLOCK1 " + thisPc() + ' '));
+        QCOMPARE(QDir(f.lock()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QString::fromLatin1(lock.token())});
+        QVERIFY(lock.token().startsWith(thisPc() + '+' + QByteArray::number(::getpid()) + '+'));
         QVERIFY(lock.stillOurs());
         QCOMPARE(f.waiter.now, 0); // no wait when nobody holds it
     }
@@ -107,61 +126,71 @@ void TestSharedFile::lockIsTakenAndGivenBack()
 
 void TestSharedFile::heldLock_data()
 {
-    QTest::addColumn<QByteArray>("holder");
+    QTest::addColumn<QByteArray>("holder"); // the token; empty: none
+    QTest::addColumn<bool>("olderVersion"); // a lock file, as older versions made
     QTest::addColumn<int>("ageSeconds");
     QTest::addColumn<bool>("renews");
     QTest::addColumn<bool>("acquired");
     QTest::addColumn<int>("waitedAtLeast");
     QTest::addColumn<int>("waitedAtMost");
-    const QByteArray other = "classroom-7/4b1d";
     QTest::newRow("another PC, unchanged for ten seconds: it died")
-        << tokenOf(other, 4242) << 0 << false << true << 10000 << 10100;
-    QTest::newRow("another PC, still renewing: busy") << tokenOf(other, 4242) << 0 << true << false << 12000 << 12100;
-    QTest::newRow("another PC, written long ago: broken at once")
-        << tokenOf(other, 4242) << 300 << false << true << 0 << 0;
+        << tokenOf(kOtherPc, 4242) << false << 0 << false << true << 10000 << 10100;
+    QTest::newRow("another PC, still renewing: busy")
+        << tokenOf(kOtherPc, 4242) << false << 0 << true << false << 12000 << 12100;
+    QTest::newRow("another PC, made long ago: broken at once")
+        << tokenOf(kOtherPc, 4242) << false << 300 << false << true << 0 << 0;
     QTest::newRow("another PC, a minute old: within clock differences, so watched")
-        << tokenOf(other, 4242) << 60 << false << true << 10000 << 10100;
-    QTest::newRow("this PC, process gone: broken at once") << tokenOf(thisPc(), endedPid()) << 0 << false << true << 0 << 0;
+        << tokenOf(kOtherPc, 4242) << false << 60 << false << true << 10000 << 10100;
+    QTest::newRow("this PC, process gone: broken once looked into")
+        << tokenOf(thisPc(), endedPid()) << false << 0 << false << true << 1000 << 1100;
     QTest::newRow("this PC, this process: left by a lost release")
-        << tokenOf(thisPc(), ::getpid()) << 0 << false << true << 0 << 0;
+        << tokenOf(thisPc(), ::getpid()) << false << 0 << false << true << 1000 << 1100;
     QTest::newRow("this PC, process alive: busy, never stale")
-        << tokenOf(thisPc(), ::getppid()) << 0 << false << false << 12000 << 12100;
-    QTest::newRow("not a token at all: judged like another PC's")
-        << QByteArray("\x01garbage") << 0 << false << true << 10000 << 10100;
-    QTest::newRow("empty: the holder died before writing") << QByteArray() << 0 << false << true << 10000 << 10100;
+        << tokenOf(thisPc(), ::getppid()) << false << 0 << false << false << 12000 << 12100;
+    QTest::newRow("this PC, process alive, made long ago: still never stale")
+        << tokenOf(thisPc(), ::getppid()) << false << 300 << false << false << 12000 << 12100;
+    QTest::newRow("no token: the holder died between its two steps")
+        << QByteArray() << false << 0 << false << true << 10000 << 10100;
+    QTest::newRow("a lock file of an older version") << QByteArray("42\nBram\nclassroom-7\n") << true << 0 << false << true
+                                                     << 10000 << 10100;
 }
 
 void TestSharedFile::heldLock()
 {
     QFETCH(QByteArray, holder);
+    QFETCH(bool, olderVersion);
     QFETCH(int, ageSeconds);
     QFETCH(bool, renews);
     QFETCH(bool, acquired);
     QFETCH(int, waitedAtLeast);
     QFETCH(int, waitedAtMost);
     Folder f;
-    Scratch::write(f.lock(), holder);
+    if (olderVersion)
+        Scratch::write(f.lock(), holder);
+    else if (holder.isEmpty())
+        QDir().mkpath(f.lock());
+    else
+        holdLock(f.lock(), holder);
     if (ageSeconds > 0) {
         const utimbuf old{::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds};
         QCOMPARE(::utime(QFile::encodeName(f.lock()).constData(), &old), 0);
     }
     int renewals = 0;
     if (renews)
-        f.waiter.onPause = [&] { Scratch::write(f.lock(), tokenOf("classroom-7/4b1d", 4242, QByteArray::number(++renewals))); };
+        f.waiter.onPause = [&] {
+            dropLock(f.lock());
+            holdLock(f.lock(), tokenOf(kOtherPc, 4242, QByteArray::number(++renewals)));
+        };
     FolderLock lock(f.lock(), f.waiter);
     QCOMPARE(lock.acquire(), acquired ? LockResult::Acquired : LockResult::Busy);
     QVERIFY2(f.waiter.now >= waitedAtLeast && f.waiter.now <= waitedAtMost, QByteArray::number(f.waiter.now));
-    if (acquired) {
-        QCOMPARE(Scratch::read(f.lock()), lock.token());
+    QCOMPARE(lock.stillOurs(), acquired);
+    if (acquired)
         QVERIFY(lock.brokeStaleLock());
-    } else {
-        QVERIFY(Scratch::read(f.lock()) != lock.token());
-        QVERIFY(!lock.stillOurs());
-    }
     lock.release();
     // Only our own lock is removed.
-    QCOMPARE(QFile::exists(f.lock()), !acquired);
-    QCOMPARE(f.entries().filter(QStringLiteral(".stale-")), QStringList());
+    QCOMPARE(QFileInfo::exists(f.lock()), !acquired);
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.stale-*")}, QDir::AllEntries), QStringList());
 }
 
 void TestSharedFile::aHolderWhoseLockWasBrokenWritesNothing()
@@ -169,16 +198,17 @@ void TestSharedFile::aHolderWhoseLockWasBrokenWritesNothing()
     Folder f;
     Scratch::write(f.file(), "old");
     // A writer so slow that another PC took its lock as stale meanwhile.
-    const UpdateResult result = updateSharedFile(
+    const UpdateResult result = updateSharedFile(SharedFileUpdate{
         f.lock(), f.file(), 1024,
         [&](const std::optional<QByteArray> &before) {
-            Scratch::write(f.lock(), tokenOf("classroom-7/4b1d", 4242));
+            dropLock(f.lock());
+            QTest::qWait(2); // the new lock is told apart by when it was made
+            holdLock(f.lock(), tokenOf(kOtherPc, 4242));
             return std::optional(*before + "new");
-        },
-        f.waiter);
+        }, {}}, f.waiter);
     QCOMPARE(result, UpdateResult::Busy);
     QCOMPARE(Scratch::read(f.file()), QByteArray("old"));
-    QCOMPARE(Scratch::read(f.lock()), tokenOf("classroom-7/4b1d", 4242)); // not ours to remove
+    QVERIFY(QFileInfo::exists(f.lock() + u'/' + QString::fromLatin1(tokenOf(kOtherPc, 4242)))); // not ours to remove
 }
 
 void TestSharedFile::updateReplacesTheFileAndKeepsItsRights()
@@ -189,14 +219,13 @@ void TestSharedFile::updateReplacesTheFileAndKeepsItsRights()
                                         | QFile::ReadOther);
     std::optional<QByteArray> seen;
     bool underLock = false;
-    const UpdateResult result = updateSharedFile(
+    const UpdateResult result = updateSharedFile(SharedFileUpdate{
         f.lock(), f.file(), 1024,
         [&](const std::optional<QByteArray> &before) {
             seen = before;
             underLock = QFile::exists(f.lock());
             return std::optional(*before + "new");
-        },
-        f.waiter);
+        }, {}}, f.waiter);
     QVERIFY(underLock); // read and changed under the lock
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(seen, std::optional<QByteArray>("old"));
@@ -204,10 +233,11 @@ void TestSharedFile::updateReplacesTheFileAndKeepsItsRights()
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(f.file()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0664)); // the class may still write it
-    QCOMPARE(f.entries(), QStringList{QStringLiteral("LOG.VZ")}); // no lock, no temporary file left
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("LOG.VZ")}); // no lock, no temporary file left
 
     // Declining leaves the file alone.
-    QCOMPARE(updateSharedFile(f.lock(), f.file(), 1024, [](const auto &) { return std::optional<QByteArray>(); }, f.waiter),
+    QCOMPARE(updateSharedFile(SharedFileUpdate{f.lock(), f.file(), 1024, [](const auto &) { return std::optional<QByteArray>(); }, {}}, f.waiter),
              UpdateResult::Unchanged);
     QCOMPARE(Scratch::read(f.file()), QByteArray("oldnew"));
 }
@@ -216,13 +246,12 @@ void TestSharedFile::updateSeesAMissingFileAsNothing()
 {
     Folder f;
     bool sawNothing = false;
-    QCOMPARE(updateSharedFile(
+    QCOMPARE(updateSharedFile(SharedFileUpdate{
                  f.lock(), f.file(), 1024,
                  [&](const std::optional<QByteArray> &before) {
                      sawNothing = !before;
                      return std::optional<QByteArray>("made");
-                 },
-                 f.waiter),
+                 }, {}}, f.waiter),
              UpdateResult::Written);
     QVERIFY(sawNothing);
     QCOMPARE(Scratch::read(f.file()), QByteArray("made"));
@@ -230,13 +259,12 @@ void TestSharedFile::updateSeesAMissingFileAsNothing()
     // Larger than the caller reads is nothing too.
     Scratch::write(f.file(), QByteArray(2000, 'x'));
     sawNothing = false;
-    updateSharedFile(
+    updateSharedFile(SharedFileUpdate{
         f.lock(), f.file(), 1024,
         [&](const std::optional<QByteArray> &before) {
             sawNothing = !before;
             return std::optional<QByteArray>();
-        },
-        f.waiter);
+        }, {}}, f.waiter);
     QVERIFY(sawNothing);
 }
 
@@ -244,12 +272,43 @@ void TestSharedFile::leftoversOfADeadWriterAreCleared()
 {
     Folder f;
     Scratch::write(f.file(), "old");
-    Scratch::write(f.lock(), tokenOf("classroom-7/4b1d", 4242));
+    holdLock(f.lock(), tokenOf(kOtherPc, 4242));
+    const utimbuf old{::time(nullptr) - 300, ::time(nullptr) - 300};
+    ::utime(QFile::encodeName(f.lock()).constData(), &old);
     Scratch::write(f.file() + QStringLiteral(".~00ff00ff00ff00ff.tmp"), "half a fi");
+    QDir().mkpath(f.lock() + QStringLiteral(".stale-77/") + QString::fromLatin1(tokenOf(kOtherPc, 77)));
     Scratch::write(f.dir.path() + QStringLiteral("/USERS.VZ"), "kept");
     QCOMPARE(f.update("new"), UpdateResult::Written);
     QCOMPARE(Scratch::read(f.file()), QByteArray("new"));
-    QCOMPARE(f.entries(), (QStringList{QStringLiteral("LOG.VZ"), QStringLiteral("USERS.VZ")}));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("LOG.VZ"), QStringLiteral("USERS.VZ")}));
+}
+
+void TestSharedFile::aFileSeenCutShortIsReadAgain_data()
+{
+    QTest::addColumn<bool>("becomesWhole");
+    QTest::newRow("whole a moment later") << true;
+    QTest::newRow("never whole: given as it is") << false;
+}
+
+void TestSharedFile::aFileSeenCutShortIsReadAgain()
+{
+    QFETCH(bool, becomesWhole);
+    Folder f;
+    // The length at the start says how much must follow.
+    Scratch::write(f.file(), "\x05" "abc");
+    if (becomesWhole)
+        f.waiter.onPause = [&] { Scratch::write(f.file(), "\x05" "abcde"); };
+    std::optional<QByteArray> seen;
+    SharedFileUpdate update{f.lock(), f.file(), 1024,
+                            [&](const std::optional<QByteArray> &before) {
+                                seen = before;
+                                return std::optional<QByteArray>();
+                            },
+                            [](const QByteArray &bytes) { return bytes.size() == 1 + bytes.at(0); }};
+    QCOMPARE(updateSharedFile(update, f.waiter), UpdateResult::Unchanged);
+    QCOMPARE(seen, std::optional<QByteArray>(becomesWhole ? "\x05" "abcde" : "\x05" "abc"));
+    QVERIFY(becomesWhole ? f.waiter.now < 1000 : f.waiter.now >= 1500);
 }
 
 void TestSharedFile::lockedDownFolderIsWrittenInPlace_data()
@@ -272,8 +331,8 @@ void TestSharedFile::lockedDownFolderIsWrittenInPlace()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path());
-        result = updateSharedFile(folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional(after); }, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
+                                  [&](const auto &) { return std::optional(after); }, {}}, f.waiter);
     }
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(Scratch::read(file), after);
@@ -296,8 +355,8 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path());
-        result = updateSharedFile(folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
+                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, {}}, f.waiter);
     }
     QCOMPARE(result, UpdateResult::Busy);
     QVERIFY(f.waiter.now >= 12000);
@@ -314,8 +373,8 @@ void TestSharedFile::readOnlyFileFails()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path(), 0444);
-        result = updateSharedFile(folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
+                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, {}}, f.waiter);
     }
     QCOMPARE(result, UpdateResult::Failed);
     QCOMPARE(f.waiter.now, 0); // said at once, no waiting

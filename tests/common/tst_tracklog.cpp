@@ -237,7 +237,7 @@ void TestTrackLog::logHeldByAnotherProgram()
     if (onThisPc)
         held.emplace(f.scratch.programDir());
     else
-        Scratch::write(f.logPath() + QStringLiteral(".lock"), "VZLOCK1 classroom-7/4b1d 4242 1a2b\n");
+        QDir().mkpath(f.logPath() + QStringLiteral(".lock/classroom-7+4b1d+4242+1a2b"));
     const float start = f.seams.clockAt;
     QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), result);
     const float waited = f.seams.clockAt - start;
@@ -249,7 +249,7 @@ void TestTrackLog::logHeldByAnotherProgram()
         QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(-1));
         QCOMPARE(f.logText(), section("Ann") + "entry" + kCrLf);
     }
-    QVERIFY(!QFile::exists(f.logPath() + QStringLiteral(".lock")));
+    QVERIFY(!QFileInfo::exists(f.logPath() + QStringLiteral(".lock")));
 }
 
 void TestTrackLog::lockedDownFolderStillTakesTheEntry()

@@ -89,6 +89,12 @@ QString Common::folderLockPath() const
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("LOG.VZ.lock"));
 }
 
+std::optional<QByteArray> Common::readProgramFile(const QString &path, qint64 maxBytes)
+{
+    SeamsWaiter waiter(m_seams);
+    return readSharedFile(folderLockPath(), path, maxBytes, waiter);
+}
+
 bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
 {
     const QString lock = folderLockPath();
@@ -105,7 +111,7 @@ bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
 void Common::LoadGlobalSettings()
 {
     const QString path = programFile(QStringLiteral("GLOBSET.VZ"));
-    const std::optional<QByteArray> bytes = readFileBytes(path, MaxSettingsFileBytes);
+    const std::optional<QByteArray> bytes = readProgramFile(path, MaxSettingsFileBytes);
     const std::optional<vz::GlobalSettings> record = bytes ? decodeGlobalSettings(*bytes) : std::nullopt;
     if (!record)
         FatalError(path, QStringLiteral("settingload"));
@@ -140,7 +146,7 @@ void Common::LoadUserSettings(const QString &fileName)
         // must not reach a file outside the program directory, nor another
         // kind of settings file.
         if (isPlainFileName(fileName) && !isReservedSettingsName(fileName))
-            if (const std::optional<QByteArray> bytes = readFileBytes(path, MaxSettingsFileBytes))
+            if (const std::optional<QByteArray> bytes = readProgramFile(path, MaxSettingsFileBytes))
                 record = decodeUserSettings(*bytes);
     }
     if (!record)
@@ -167,7 +173,7 @@ void Common::LoadUserList()
     {
         BusyPointer busy(m_seams);
         UserList = QStringList{QString()};
-        if (const std::optional<QByteArray> bytes = readFileBytes(path, MaxUsersFileBytes))
+        if (const std::optional<QByteArray> bytes = readProgramFile(path, MaxUsersFileBytes))
             list = decodeUserList(*bytes);
     }
     if (!list)

@@ -85,6 +85,8 @@ public:
 private:
     // The lock every program takes to change a file of the program folder.
     QString folderLockPath() const;
+    // Reads a file of the program folder, which another PC may be replacing.
+    std::optional<QByteArray> readProgramFile(const QString &path, qint64 maxBytes);
     // Writes a record over the start of a file of the program folder, under
     // that lock; false when it could not be written.
     bool writeProgramFile(const QString &fileName, const QByteArray &record);

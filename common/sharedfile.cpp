@@ -184,6 +184,24 @@ QString tempNameFor(const QString &realPath)
     return realPath + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
 }
 
+// A writer that died between the removal of the old file and the rename of
+// its new one (a share client may replace a file in those two steps) left
+// the new file under its temporary name: it is put in place.
+void restoreOrphan(const QString &realPath, const std::function<bool(const QByteArray &)> &isWhole, qint64 maxBytes)
+{
+    if (QFileInfo::exists(realPath))
+        return;
+    const QFileInfo target(realPath);
+    const QFileInfoList temps = target.dir().entryInfoList({target.fileName() + QStringLiteral(".~*.tmp")}, QDir::Files,
+                                                           QDir::Time);
+    for (const QFileInfo &temp : temps) {
+        const std::optional<QByteArray> bytes = readSmall(temp.filePath(), maxBytes);
+        if (bytes && bytes->size() <= maxBytes && (!isWhole || isWhole(*bytes))
+            && ::rename(nativeName(temp.filePath()).constData(), nativeName(realPath).constData()) == 0)
+            return;
+    }
+}
+
 // Files that a writer which died left beside the file it was replacing.
 void clearLeftovers(const QString &realPath, const QString &lockPath, LockWaiter &waiter)
 {
@@ -514,6 +532,7 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
     const QString real = resolveForWrite(update.filePath);
     if (real.isEmpty())
         return UpdateResult::Failed;
+    restoreOrphan(real, update.isWhole, update.maxBytes);
     if (lock.brokeStaleLock())
         clearLeftovers(real, update.lockPath, waiter);
     std::optional<QByteArray> before;
@@ -534,6 +553,37 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
     const UpdateResult result = writeInPlace(fd, before, *after);
     ::close(fd);
     return result;
+}
+
+std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
+                                         LockWaiter &waiter)
+{
+    qint64 start = -1;
+    for (;;) {
+        if (const std::optional<QByteArray> bytes = readFileBytes(filePath, maxBytes))
+            return bytes;
+        if (fileExists(filePath))
+            return std::nullopt; // there, but too large or unreadable
+        const qint64 now = waiter.elapsedMs();
+        if (start < 0)
+            start = now;
+        if (now - start >= WholeReadWaitMs)
+            break;
+        waiter.pause(100);
+    }
+    // Still missing: a writer may have died halfway through replacing it.
+    if (!lockPath.isEmpty() && !resolveForWrite(filePath).isEmpty()) {
+        bool found = false;
+        SharedFileUpdate update{lockPath, filePath, maxBytes,
+                                [&](const std::optional<QByteArray> &before) {
+                                    found = before.has_value();
+                                    return std::optional<QByteArray>();
+                                },
+                                {}};
+        if (updateSharedFile(update, waiter) == UpdateResult::Unchanged && found)
+            return readFileBytes(filePath, maxBytes);
+    }
+    return std::nullopt;
 }
 
 } // namespace vz

@@ -127,4 +127,13 @@ struct SharedFileUpdate {
 // not FUSE mounts).
 UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter, LockTiming timing = {});
 
+// Reads a file of the program folder (nothing when it is missing, larger
+// than maxBytes or unreadable). A share client that replaces a file by
+// removing the old one and renaming the new one (libsmbclient does) leaves
+// it missing for a moment, so a missing file is looked for again for a
+// while, and a new file that a writer which died there left under its
+// temporary name is put back in place.
+std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
+                                         LockWaiter &waiter);
+
 } // namespace vz

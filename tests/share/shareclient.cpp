@@ -166,6 +166,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString mode = args[1];
+    // The test kills some PCs in the middle of their work.
+    std::printf("PID %lld\n", qint64(::getpid()));
+    std::fflush(stdout);
     ClientSeams seams;
     const ProgramTraits &traits = arg(args, QStringLiteral("--program")) == u"tula" ? ProgramTraits::tula() : ProgramTraits::bram();
     Common common(traits, seams);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vz {
@@ -92,9 +94,11 @@ QList<Finding> checkStartKinds(const ContentSet &c, CheckContext &)
             for (size_t i = 3; i < 5; ++i) {
                 const QString kind = startKind(r.starts[i]);
                 if (!kind.isEmpty() && !goodKinds.contains(kind))
-                    out.append({{}, at(e, r),
-                                u"wrong start '%1' is a %2, unlike the right ones (%3, %4, %5): it gives itself away"_s
-                                    .arg(r.starts[i], kind, r.starts[0], r.starts[1], r.starts[2])});
+                    out.append(
+                        {{},
+                         at(e, r),
+                         u"wrong start '%1' is a %2, unlike the right ones (%3, %4, %5): it gives itself away"_s.arg(
+                             r.starts[i], kind, r.starts[0], r.starts[1], r.starts[2])});
             }
         }
     return out;
@@ -115,14 +119,16 @@ QList<Finding> checkStartSpread(const ContentSet &c, CheckContext &)
     // At most one in eight: a letter that begins more wrong starts is a clue.
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
         if (it.value() * 8 > total)
-            out.append({{}, u"wrong starts"_s,
+            out.append({{},
+                        u"wrong starts"_s,
                         u"'%1' begins %2 of the %3 wrong starts (at most %4)"_s.arg(it.key())
                             .arg(it.value())
                             .arg(total)
                             .arg(total / 8)});
     const int vz = byLetter.value(u'v') + byLetter.value(u'z');
     if (vz * 8 > total)
-        out.append({{}, u"wrong starts"_s,
+        out.append({{},
+                    u"wrong starts"_s,
                     u"v and z begin %1 of the %2 wrong starts (at most %3)"_s.arg(vz).arg(total).arg(total / 8)});
     return out;
 }
@@ -134,7 +140,8 @@ QList<Finding> checkRimes(const ContentSet &c, CheckContext &ctx)
         for (const WordStartRecord &r : e.records) {
             const QString end = ending(r).toLower();
             if (ctx.rules.ambiguousRimes.contains(end))
-                out.append({{}, at(e, r),
+                out.append({{},
+                            at(e, r),
                             u"the ending '%1' sounds two ways (%2)"_s.arg(end, ctx.rules.ambiguousRimes.value(end))});
         }
     return out;
@@ -160,13 +167,15 @@ QList<Finding> checkNonWords(const ContentSet &c, CheckContext &ctx)
                     out.append({{}, at(e, r), u"'%1' is a word"_s.arg(nonWord)});
                 const QStringList alike = ctx.dictionary.wordsSounding(sound);
                 if (!alike.isEmpty())
-                    out.append({{}, at(e, r),
+                    out.append({{},
+                                at(e, r),
                                 u"'%1' [%2] sounds like %3"_s.arg(nonWord, sound, alike.mid(0, 6).join(u", "_s))});
                 // Said as it is spelt, a non-word has as many syllables as
                 // the word it stands beside; espeak-ng spells out what it
                 // cannot say.
                 if (vowelCount(sound) != vowelCount(target))
-                    out.append({{}, at(e, r),
+                    out.append({{},
+                                at(e, r),
                                 u"'%1' [%2] does not sound out like '%3' [%4]"_s.arg(nonWord, sound, r.word, target)});
             }
         }
@@ -192,7 +201,8 @@ QList<Finding> checkDenyList(const ContentSet &c, CheckContext &ctx)
                 const QString w = made(r, i);
                 QString denied = ctx.rules.deny.contains(w) ? w : denyBySound.value(ctx.sounds->of(w));
                 if (!denied.isEmpty())
-                    out.append({{}, at(e, r),
+                    out.append({{},
+                                at(e, r),
                                 u"'%1'%2 is on the deny list: %3"_s.arg(
                                     w, denied == w ? QString() : u" sounds like '%1', which"_s.arg(denied),
                                     ctx.rules.deny.value(denied))});
@@ -209,7 +219,8 @@ QList<Finding> checkRepeats(const ContentSet &c, CheckContext &)
     QList<Finding> out;
     for (auto it = pages.cbegin(); it != pages.cend(); ++it)
         if (it.value().size() > 3)
-            out.append({{}, u"word %1"_s.arg(it.key()),
+            out.append({{},
+                        u"word %1"_s.arg(it.key()),
                         u"is the missing word %1 times (at most 3): %2"_s.arg(it.value().size())
                             .arg(it.value().join(u", "_s))});
     return out;
@@ -296,9 +307,8 @@ QList<Finding> checkQuotes(const ContentSet &c, CheckContext &)
 
 QString startKind(const QString &start)
 {
-    static const QSet<QString> singles{u"b"_s, u"c"_s, u"d"_s, u"f"_s, u"g"_s, u"h"_s, u"j"_s, u"k"_s,
-                                       u"l"_s, u"m"_s, u"n"_s, u"p"_s, u"r"_s, u"s"_s, u"t"_s, u"v"_s,
-                                       u"w"_s, u"y"_s, u"z"_s};
+    static const QSet<QString> singles{u"b"_s, u"c"_s, u"d"_s, u"f"_s, u"g"_s, u"h"_s, u"j"_s, u"k"_s, u"l"_s, u"m"_s,
+                                       u"n"_s, u"p"_s, u"r"_s, u"s"_s, u"t"_s, u"v"_s, u"w"_s, u"y"_s, u"z"_s};
     static const QSet<QString> digraphs{u"ch"_s, u"sh"_s, u"th"_s, u"wh"_s, u"qu"_s};
     static const QSet<QString> blends{u"bl"_s,  u"br"_s,  u"cl"_s,  u"cr"_s,  u"dr"_s,  u"fl"_s,  u"fr"_s,
                                       u"gl"_s,  u"gr"_s,  u"pl"_s,  u"pr"_s,  u"sc"_s,  u"sk"_s,  u"sl"_s,
@@ -447,8 +457,7 @@ const QList<ContentRule> &contentRules()
         {u"start-spread"_s, u"no letter begins more than one in eight wrong starts; v and z together neither"_s,
          checkStartSpread},
         {u"rime"_s, u"endings have one clear sound"_s, checkRimes},
-        {u"non-word"_s, u"non-words are no word, do not sound like one and sound out like the target"_s,
-         checkNonWords},
+        {u"non-word"_s, u"non-words are no word, do not sound like one and sound out like the target"_s, checkNonWords},
         {u"deny"_s, u"no combination is on the deny list or sounds like a word on it"_s, checkDenyList},
         {u"repeats"_s, u"no target word more than three times"_s, checkRepeats},
         {u"page-length"_s, u"at most 17 words a page"_s, checkPageLength},

@@ -25,17 +25,17 @@ struct ContentSet {
 
 // One way of reading a grapheme: its letters and the sounds it may make.
 struct Grapheme {
-    QString letters;              // "igh"; "a_e" is a split digraph
-    bool finalOnly = false;       // written "y$": only at the end of a word
-    QList<QStringList> sounds;    // each a run of normalised phonemes (may be empty: silent)
+    QString letters;           // "igh"; "a_e" is a split digraph
+    bool finalOnly = false;    // written "y$": only at the end of a word
+    QList<QStringList> sounds; // each a run of normalised phonemes (may be empty: silent)
 };
 
 // The lists kept with the content (folder content/rules).
 struct ContentRules {
-    QMap<QString, QString> deny;            // word -> why a child must not make it
-    QSet<QString> tricky;                   // exception words taught by this level
-    QMap<QString, QString> ambiguousRimes;  // ending -> words that read it two ways
-    QList<Grapheme> graphemes;              // the correspondences taught by this level
+    QMap<QString, QString> deny;           // word -> why a child must not make it
+    QSet<QString> tricky;                  // exception words taught by this level
+    QMap<QString, QString> ambiguousRimes; // ending -> words that read it two ways
+    QList<Grapheme> graphemes;             // the correspondences taught by this level
     QStringList errors;
 };
 ContentRules parseContentRules(const QString &denyTsv, const QString &trickyTxt, const QString &rimesTsv,

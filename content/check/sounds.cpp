@@ -16,18 +16,26 @@ const QStringList kLongSymbols{u"aI@"_s, u"aU@"_s, u"eI"_s, u"aI"_s, u"OI"_s, u"
 
 QStringList canonical(const QString &symbol)
 {
-    static const QHash<QString, QStringList> map{
-        {u"aI@"_s, {u"aI"_s, u"@"_s}}, {u"aU@"_s, {u"aU"_s, u"@"_s}},
-        // bath, palm and start are one vowel in a British voice
-        {u"A@"_s, {u"A:"_s}}, {u"aa"_s, {u"A:"_s}}, {u"A"_s, {u"A:"_s}},
-        // thought, north, force and (for most speakers) cure
-        {u"o@"_s, {u"O:"_s}}, {u"O@"_s, {u"O:"_s}}, {u"U@"_s, {u"O:"_s}}, {u"O"_s, {u"O:"_s}},
-        // happY and fleece, goose with and without length
-        {u"i"_s, {u"i:"_s}}, {u"u"_s, {u"u:"_s}},
-        // an r-coloured schwa is a plain schwa without the r
-        {u"3"_s, {u"@"_s}},
-        {u"@L"_s, {u"@"_s, u"l"_s}}, {u"@5"_s, {u"@"_s, u"l"_s}}, {u"L"_s, {u"l"_s}},
-        {u":"_s, {}}};
+    static const QHash<QString, QStringList> map{{u"aI@"_s, {u"aI"_s, u"@"_s}},
+                                                 {u"aU@"_s, {u"aU"_s, u"@"_s}},
+                                                 // bath, palm and start are one vowel in a British voice
+                                                 {u"A@"_s, {u"A:"_s}},
+                                                 {u"aa"_s, {u"A:"_s}},
+                                                 {u"A"_s, {u"A:"_s}},
+                                                 // thought, north, force and (for most speakers) cure
+                                                 {u"o@"_s, {u"O:"_s}},
+                                                 {u"O@"_s, {u"O:"_s}},
+                                                 {u"U@"_s, {u"O:"_s}},
+                                                 {u"O"_s, {u"O:"_s}},
+                                                 // happY and fleece, goose with and without length
+                                                 {u"i"_s, {u"i:"_s}},
+                                                 {u"u"_s, {u"u:"_s}},
+                                                 // an r-coloured schwa is a plain schwa without the r
+                                                 {u"3"_s, {u"@"_s}},
+                                                 {u"@L"_s, {u"@"_s, u"l"_s}},
+                                                 {u"@5"_s, {u"@"_s, u"l"_s}},
+                                                 {u"L"_s, {u"l"_s}},
+                                                 {u":"_s, {}}};
     const auto it = map.constFind(symbol);
     return it == map.constEnd() ? QStringList{symbol} : *it;
 }

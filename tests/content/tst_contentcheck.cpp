@@ -50,10 +50,11 @@ const QStringList kQuestions{
 const QString kSentences = u"story\t90fix\ngroup\t1\n"
                            "sentence\tIt  was  a  hot  \tday.\tCOL02\n"
                            "sentence\t\"Hop  on,  Meg!\"  \the  said.\tCOL03\n"_s;
-const QString kStory = u"stem: 90fix\ntitle: Hot\n\n"
-                       "page: 1\npicture: COL01\ntext: Hot\n\n"
-                       "page: 2\npicture: COL02\ntext: It  was  a  hot  day.  \"Come  and  see  the  ship,\"  said  Dad.\n\n"
-                       "page: 3\npicture: COL03\ntext: The  end.\n"_s;
+const QString kStory =
+    u"stem: 90fix\ntitle: Hot\n\n"
+    "page: 1\npicture: COL01\ntext: Hot\n\n"
+    "page: 2\npicture: COL02\ntext: It  was  a  hot  day.  \"Come  and  see  the  ship,\"  said  Dad.\n\n"
+    "page: 3\npicture: COL03\ntext: The  end.\n"_s;
 
 ContentSet contentOf(const QStringList &questions, const QString &sentences, const QString &story)
 {
@@ -108,8 +109,8 @@ void TestContentCheck::ruleListsAreWellFormed()
         for (const QStringList &sound : g.sounds)
             for (const QString &p : sound)
                 QVERIFY2(known.contains(p), qPrintable(u"%1: '%2'"_s.arg(g.letters, p)));
-    // A tricky word that the graphemes decode anyway would hide nothing;
-    // the list is meant for the words that need it.
+    // The tricky words are a short list of common exception words, not a
+    // way round the decoding rule.
     QVERIFY2(m_context.rules.tricky.size() <= 80, "the tricky-word list stays short");
 }
 
@@ -118,17 +119,28 @@ void TestContentCheck::soundsAlike_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("alike");
-    QTest::newRow("vue, view") << "vue" << "view" << true;
-    QTest::newRow("plee, plea") << "plee" << "plea" << true;
-    QTest::newRow("jent, gent") << "jent" << "gent" << true;
-    QTest::newRow("dain, Dane") << "dain" << "Dane" << true;
-    QTest::newRow("gest, jest") << "gest" << "jest" << true;
-    QTest::newRow("jone, Joan") << "jone" << "Joan" << true;
-    QTest::newRow("stress and length: park, parc") << "park" << "parc" << true;
-    QTest::newRow("paw, pour (no r)") << "paw" << "pour" << true;
-    QTest::newRow("vot, fot differ in voice") << "vot" << "fot" << false;
-    QTest::newRow("zot, zit differ in vowel") << "zot" << "zit" << false;
-    QTest::newRow("blan, bran") << "blan" << "bran" << false;
+    QTest::newRow("vue, view") << "vue"
+                               << "view" << true;
+    QTest::newRow("plee, plea") << "plee"
+                                << "plea" << true;
+    QTest::newRow("jent, gent") << "jent"
+                                << "gent" << true;
+    QTest::newRow("dain, Dane") << "dain"
+                                << "Dane" << true;
+    QTest::newRow("gest, jest") << "gest"
+                                << "jest" << true;
+    QTest::newRow("jone, Joan") << "jone"
+                                << "Joan" << true;
+    QTest::newRow("stress and length: park, parc") << "park"
+                                                   << "parc" << true;
+    QTest::newRow("paw, pour (no r)") << "paw"
+                                      << "pour" << true;
+    QTest::newRow("vot, fot differ in voice") << "vot"
+                                              << "fot" << false;
+    QTest::newRow("zot, zit differ in vowel") << "zot"
+                                              << "zit" << false;
+    QTest::newRow("blan, bran") << "blan"
+                                << "bran" << false;
 }
 
 void TestContentCheck::soundsAlike()
@@ -184,17 +196,17 @@ void TestContentCheck::eachRuleRefusesATableThatBreaksIt_data()
         << with(0, u"page\t2\thot\th\tp\tsl\tv\tdr\tCOL02\tIt  was  a  hot  day.\t"_s) << kSentences << kStory
         << u"start-spread"_s;
     QTest::newRow("an ending that sounds two ways (down, blown)")
-        << with(3, u"page\t5\tdown\td\tg\tcl\tpl\tk\tCOL05\tRex  ran  up  and\tdown  the  garden."_s)
-        << kSentences << kStory << u"rime"_s;
+        << with(3, u"page\t5\tdown\td\tg\tcl\tpl\tk\tCOL05\tRex  ran  up  and\tdown  the  garden."_s) << kSentences
+        << kStory << u"rime"_s;
     QTest::newRow("a wrong start that makes a word (yell)")
-        << with(3, u"page\t5\tsmell\tsm\tb\tsh\tl\ty\tCOL05\tIt  had  a  smell\tof  fish  and  chips."_s)
-        << kSentences << kStory << u"non-word"_s;
-    QTest::newRow("a wrong start that sounds like a word (plee, plea)")
-        << with(3, u"page\t5\tsee\ts\tb\ttr\tpl\tsqu\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences
+        << with(3, u"page\t5\tsmell\tsm\tb\tsh\tl\ty\tCOL05\tIt  had  a  smell\tof  fish  and  chips."_s) << kSentences
         << kStory << u"non-word"_s;
+    QTest::newRow("a wrong start that sounds like a word (plee, plea)")
+        << with(3, u"page\t5\tsee\ts\tb\ttr\tpl\tsqu\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences << kStory
+        << u"non-word"_s;
     QTest::newRow("a right start that makes a denied word (wee)")
-        << with(3, u"page\t5\tsee\ts\tw\ttr\tsqu\tbl\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences
-        << kStory << u"deny"_s;
+        << with(3, u"page\t5\tsee\ts\tw\ttr\tsqu\tbl\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences << kStory
+        << u"deny"_s;
     QStringList fiveHots = kQuestions;
     for (const char *bad : {"f\tgl", "shr\tbr", "fl\tspl", "dr\tthr"})
         fiveHots << u"page\t%1\thot\th\tp\tsl\t%2\tCOL02\tIt  was  a  hot  day.\t"_s.arg(fiveHots.size() + 2)

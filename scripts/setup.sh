@@ -5,7 +5,7 @@ VZ_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
     fonts-liberation
-    espeak-ng wbritish
+    espeak-ng wbritish wbritish-large
 )
 
 vz_ensure_packages() {

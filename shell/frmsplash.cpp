@@ -83,9 +83,7 @@ frmSplash::frmSplash(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     m_art = new SplashArt(this);
     Label3 = new QLabel(this);
     Label3->setObjectName(u"Label3"_s);
-    m_credits = new QLabel(u"Stories by Mara Linden  \u00b7  Pictures by Lily Carver and Dan Okafor\n"
-                           "Software by the VZ Story Books team"_s,
-                           this);
+    m_credits = new QLabel(u"Stories, pictures and software by the VZ Story Books team"_s, this);
     CmdOK = new QPushButton(u"OK"_s, this);
     CmdOK->setObjectName(u"CmdOK"_s);
     connect(CmdOK, &QPushButton::clicked, this, &frmSplash::CmdOK_Click);

@@ -139,11 +139,12 @@ void TestPaths::lookupStory_data()
     QTest::addColumn<QString>("illustrator");
     const QString byDefault = Catalogue::builtIn().defaultAuthorLine();
     QTest::newRow("upper case, extension and a trailing space") << "49SHIP.DAT " << "49 Meg and the Big Ship" << byDefault
-                                                                << "Lily Carver";
-    QTest::newRow("last green story") << "64chest" << "64 The Chest in the Sand" << byDefault << "Dan Okafor";
+                                                                << "VZ Story Books team";
+    QTest::newRow("last green story") << "64chest" << "64 The Chest in the Sand" << byDefault << "VZ Story Books team";
     QTest::newRow("word list") << "_01_24" << "Up to book 24" << byDefault << "";
-    QTest::newRow("retold") << "12hen" << "12 The Little Red Hen" << "retold by Mara Linden" << "";
-    QTest::newRow("another author") << "41ROBOT" << "41 My Robot" << "by Tom Ashby" << "Jo Marsh";
+    QTest::newRow("retold") << "12hen" << "12 The Little Red Hen" << "retold by the VZ Story Books team" << "";
+    QTest::newRow("its own author line") << "41ROBOT" << "41 My Robot" << "written by the VZ Story Books team"
+                                         << "VZ Story Books team";
     QTest::newRow("unknown stem") << "65zzz" << "" << byDefault << "";
     QTest::newRow("a stem is matched whole") << "49shi" << "" << byDefault << "";
 }

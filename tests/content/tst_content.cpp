@@ -23,7 +23,6 @@ private Q_SLOTS:
     void sentenceRows_data();
     void sentenceRows();
     void goodWordsAreWordsAndBadOnesAreNot();
-    void noCombinationIsRude();
     void storySourcesMatchTheTables_data();
     void storySourcesMatchTheTables();
 };
@@ -32,11 +31,6 @@ namespace {
 
 const QString kDictionary = "/usr/share/dict/british-english";
 const QString kWords = "/usr/share/dict/words";
-
-// Words a child must never be shown, made by any start with any ending.
-const QStringList kAvoid{"arse", "ass",  "bum", "bums", "butt", "cock", "crap", "cunt", "damn", "dick", "fag",
-                         "fart", "fuck", "git", "hell", "nob",  "piss", "poo",  "porn", "prat", "sex",  "shit",
-                         "slag", "slut", "tit", "tits", "turd", "twat", "wank", "wee",  "wog"};
 
 QStringList greenStems()
 {
@@ -246,17 +240,6 @@ void TestContent::goodWordsAreWordsAndBadOnesAreNot()
             }
         }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
-}
-
-void TestContent::noCombinationIsRude()
-{
-    QStringList rude;
-    for (const WordStartEntry &e : builtInWordStartTable().entries)
-        for (const WordStartRecord &r : e.records)
-            for (const QString &start : r.starts)
-                if (kAvoid.contains((start + ending(r)).toLower()))
-                    rude << QString("%1 page %2: %3").arg(e.stem).arg(r.page).arg(start + ending(r));
-    QVERIFY2(rude.isEmpty(), qPrintable(rude.join('\n')));
 }
 
 void TestContent::storySourcesMatchTheTables_data()

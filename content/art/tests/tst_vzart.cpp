@@ -420,7 +420,8 @@ private Q_SLOTS:
         QCOMPARE(t.find(u"sam"_s, u"person"_s, u"run"_s)->angles.value(u"leg"_s), 10.0);
     }
 
-    // Every name and pose the stories may use is drawn, of the right kind.
+    // Every name and pose the stories may use is drawn, of the right kind;
+    // wanted.txt holds only names still to draw.
     void listedSpritesAreDrawn()
     {
         QFile list(QStringLiteral(VZART_SPRITES_LIST));
@@ -429,6 +430,7 @@ private Q_SLOTS:
         QStringList sectionPoses;
         QStringList sectionLooks;
         int checked = 0;
+        QStringList listed;
         for (const QString &raw : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QString line = raw.trimmed();
             if (line.startsWith(u"## "_s)) {
@@ -444,6 +446,7 @@ private Q_SLOTS:
             if (line.isEmpty() || line.startsWith(u'#'))
                 continue;
             const QString name = line.section(u' ', 0, 0);
+            listed.append(name);
             const SpriteInfo *info = m_realLib.find(name);
             QVERIFY2(info, qPrintable(u"%1 is listed but not drawn"_s.arg(name)));
             QVERIFY2(info->kind == section, qPrintable(u"%1 is drawn as the wrong kind"_s.arg(name)));
@@ -459,8 +462,10 @@ private Q_SLOTS:
         if (wanted.open(QIODevice::ReadOnly)) {
             for (const QString &raw : QString::fromUtf8(wanted.readAll()).split(u'\n')) {
                 const QString name = raw.trimmed().section(u' ', 0, 0);
-                if (!name.isEmpty() && !name.startsWith(u'#'))
-                    QVERIFY2(m_realLib.find(name), qPrintable(u"wanted %1 is not drawn"_s.arg(name)));
+                if (name.isEmpty() || name.startsWith(u'#'))
+                    continue;
+                QVERIFY2(!listed.contains(name), qPrintable(u"wanted %1 is already in sprites.txt"_s.arg(name)));
+                QVERIFY2(!m_realLib.find(name), qPrintable(u"wanted %1 is drawn: list it in sprites.txt instead"_s.arg(name)));
             }
         }
     }

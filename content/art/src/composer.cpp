@@ -42,7 +42,7 @@ QImage composeScene(const SpriteLibrary &library, const DrawLine &line, QStringL
     const QRect canvasRect(QPoint(0, 0), canvasSize);
     bool failed = false;
     for (const DrawItem &item : line.items) {
-        RenderedSprite s = library.render(item.name, item.pose, item.scale);
+        RenderedSprite s = library.render(item.name, item.pose, item.scale, item.looks);
         if (s.image.isNull()) {
             errors->append(u"\"%1\" draws nothing"_s.arg(item.text));
             failed = true;

@@ -17,6 +17,7 @@ struct Cell
     QString name;
     QString pose;
     SpriteKind kind;
+    QString look; // a figure's look, shown standing
 };
 
 constexpr int cellW = 180;
@@ -37,9 +38,11 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
                 continue;
             if (kind == SpriteKind::Figure) {
                 for (const QString &pose : library.poses(name))
-                    cells.append({name, pose, kind});
+                    cells.append({name, pose, kind, QString()});
+                for (const QString &look : library.looks(name))
+                    cells.append({name, QString(), kind, look});
             } else {
-                cells.append({name, QString(), kind});
+                cells.append({name, QString(), kind, QString()});
             }
         }
     }
@@ -70,13 +73,14 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
             p.restore();
         } else {
             // Scale 1 where it fits, so that heights compare across the cast.
-            RenderedSprite s = library.render(c.name, c.pose, 1.0);
+            const QStringList looks = c.look.isEmpty() ? QStringList() : QStringList{c.look};
+            RenderedSprite s = library.render(c.name, c.pose, 1.0, looks);
             // Poses reach out unevenly from the feet, so fit the wider side.
             const double halfWidth = std::max(s.anchor.x(), s.image.width() - s.anchor.x());
             const double fit = std::min({1.0, (art.width() / 2.0 - 4) / halfWidth,
                                          (art.height() - 14) / (s.anchor.y() + 1)});
             if (fit < 1.0)
-                s = library.render(c.name, c.pose, fit * 0.98);
+                s = library.render(c.name, c.pose, fit * 0.98, looks);
             const double groundY = art.bottom() - 8;
             p.setPen(QPen(QColor(0x9a, 0xb8, 0x7a), 2));
             p.drawLine(QPointF(art.left() + 6, groundY), QPointF(art.right() - 6, groundY));
@@ -88,7 +92,7 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
             p.drawImage(QPointF(art.center().x() - s.anchor.x(), groundY - s.anchor.y()), s.image);
         }
         p.setPen(QColor(0x30, 0x2a, 0x24));
-        const QString label = c.pose.isEmpty() ? c.name : c.name + u':' + c.pose;
+        const QString label = !c.look.isEmpty() ? c.name + u'+' + c.look : c.pose.isEmpty() ? c.name : c.name + u':' + c.pose;
         p.drawText(QRect(cell.left(), cell.bottom() - labelH - 2, cell.width(), labelH), Qt::AlignCenter, label);
     }
     return sheet;

@@ -58,12 +58,19 @@ DrawLineResult parseDrawLine(const QString &text)
         DrawItem d;
         d.text = item;
         const QString &head = tokens.first();
-        const qsizetype colon = head.indexOf(u':');
-        d.name = colon < 0 ? head : head.left(colon);
+        const QStringList looks = head.split(u'+');
+        const QString &figure = looks.first();
+        const qsizetype colon = figure.indexOf(u':');
+        d.name = colon < 0 ? figure : figure.left(colon);
         if (colon >= 0) {
-            d.pose = head.mid(colon + 1);
+            d.pose = figure.mid(colon + 1);
             if (d.pose.isEmpty() || !nameRe().match(d.pose).hasMatch())
                 return fail(head, u"bad pose in \"%1\""_s.arg(head));
+        }
+        for (qsizetype k = 1; k < looks.size(); ++k) {
+            if (!nameRe().match(looks.at(k)).hasMatch())
+                return fail(head, u"bad look \"+%1\" in \"%2\""_s.arg(looks.at(k), head));
+            d.looks.append(looks.at(k));
         }
         if (!nameRe().match(d.name).hasMatch())
             return fail(head, u"bad sprite name \"%1\" (lower-case letters, digits and dashes)"_s.arg(head));

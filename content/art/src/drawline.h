@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// One sprite of a draw line: name[:pose] x y [scale] [flip].
+// One sprite of a draw line: name[:pose][+look...] x y [scale] [flip].
 struct DrawItem
 {
     QString name;
-    QString pose; // empty: the sprite's rest pose
+    QString pose;      // empty: the sprite's rest pose
+    QStringList looks; // muddy, wet, grin ...: shown over whatever the pose does
     double x = 0;
     double y = 0;
     double scale = 1.0;
@@ -29,6 +31,6 @@ struct DrawLineResult
     QString badToken; // the token (or item) that failed
 };
 
-// Parses "backdrop ; name[:pose] x y [scale] [flip] ; ..." without looking
-// at which sprites exist; the sprite library checks names and poses.
+// Parses "backdrop ; name[:pose][+look...] x y [scale] [flip] ; ..." without
+// looking at which sprites exist; the sprite library checks names, poses and looks.
 DrawLineResult parseDrawLine(const QString &text);

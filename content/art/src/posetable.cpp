@@ -59,6 +59,9 @@ bool PoseTable::parse(const QString &text, QString *error)
             else
                 pose.angles.insert(verb, v);
         }
+        if (name.startsWith(u'+')
+            && (!pose.angles.isEmpty() || pose.tilt != 0 || pose.lift != 0 || name.size() < 2))
+            return bad(u"look %1 of %2 may only show and hide parts"_s.arg(name, owner));
         if (m_rows[owner].contains(name))
             return bad(u"pose %1 of %2 given twice"_s.arg(name, owner));
         m_rows[owner].insert(name, pose);
@@ -80,11 +83,26 @@ const Pose *PoseTable::find(const QString &sprite, const QString &rig, const QSt
     return nullptr;
 }
 
+namespace {
+
+QStringList rowNames(const QStringList &rig, const QStringList &sprite, bool looks)
+{
+    QStringList out;
+    for (const QStringList &rows : {rig, sprite})
+        for (const QString &p : rows)
+            if (p.startsWith(u'+') == looks && !out.contains(looks ? p.mid(1) : p))
+                out.append(looks ? p.mid(1) : p);
+    return out;
+}
+
+} // namespace
+
 QStringList PoseTable::posesOf(const QString &sprite, const QString &rig) const
 {
-    QStringList out = m_order.value(rig);
-    for (const QString &p : m_order.value(sprite))
-        if (!out.contains(p))
-            out.append(p);
-    return out;
+    return rowNames(m_order.value(rig), m_order.value(sprite), false);
+}
+
+QStringList PoseTable::looksOf(const QString &sprite, const QString &rig) const
+{
+    return rowNames(m_order.value(rig), m_order.value(sprite), true);
 }

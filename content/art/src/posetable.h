@@ -19,14 +19,18 @@ struct Pose
 // Rows of poses.txt: "owner pose op ; op ; ...", where owner is a rig shared
 // by several sprites (person) or one sprite that needs its own take (mr-tod);
 // "from OWNER" starts a row from an earlier row of the same pose.
+// A row named "+look" is a look (muddy, grin): it only shows and hides parts
+// and is laid over any pose, so it cannot turn, tilt or lift.
 class PoseTable
 {
 public:
     bool parse(const QString &text, QString *error);
 
-    // The sprite's own row wins over its rig's row.
+    // The sprite's own row wins over its rig's row. Looks are found as "+name".
     const Pose *find(const QString &sprite, const QString &rig, const QString &pose) const;
     QStringList posesOf(const QString &sprite, const QString &rig) const;
+    // Look names without their "+".
+    QStringList looksOf(const QString &sprite, const QString &rig) const;
 
 private:
     QHash<QString, QHash<QString, Pose>> m_rows;

@@ -133,6 +133,15 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         info.kind = kind == u"backdrop"_s ? SpriteKind::Backdrop
                     : info.rig.isEmpty()   ? SpriteKind::Thing
                                            : SpriteKind::Figure;
+        info.base = attribute(rootTag, u"data-base"_s);
+        const QString anchor = attribute(rootTag, u"data-anchor"_s);
+        if (!anchor.isEmpty() && anchor != u"box"_s)
+            errors->append(u"%1: data-anchor must be \"box\", got \"%2\""_s.arg(f.fileName(), anchor));
+        info.boxAnchor = anchor == u"box"_s;
+        if (info.boxAnchor && info.kind != SpriteKind::Thing)
+            errors->append(u"%1: only a thing may set data-anchor"_s.arg(f.fileName()));
+        if (!info.base.isEmpty() && info.kind != SpriteKind::Backdrop)
+            errors->append(u"%1: only a backdrop may set data-base"_s.arg(f.fileName()));
 
         QStringList pivoted;
         for (auto it = groupTagRe().globalMatch(text); it.hasNext();) {
@@ -148,7 +157,10 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
             const QStringList poses = m_poses.posesOf(info.name, info.rig);
             if (!poses.contains(restPose))
                 errors->append(u"%1: rig \"%2\" has no \"%3\" pose in poses.txt"_s.arg(f.fileName(), info.rig, restPose));
-            for (const QString &poseName : poses) {
+            QStringList rows = poses;
+            for (const QString &look : m_poses.looksOf(info.name, info.rig))
+                rows.append(u'+' + look);
+            for (const QString &poseName : rows) {
                 const Pose *pose = m_poses.find(info.name, info.rig, poseName);
                 for (auto a = pose->angles.cbegin(); a != pose->angles.cend(); ++a)
                     if (!pivoted.contains(a.key()))
@@ -165,6 +177,25 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
             }
         }
         m_sprites.insert(info.name, info);
+    }
+
+    // A variant backdrop (a rainy window) is drawn over its base, so the base
+    // must be a backdrop and the chain must end.
+    for (const SpriteInfo &info : std::as_const(m_sprites)) {
+        QStringList chain{info.name};
+        for (const SpriteInfo *at = &info; !at->base.isEmpty();) {
+            const SpriteInfo *base = find(at->base);
+            if (!base || base->kind != SpriteKind::Backdrop) {
+                errors->append(u"%1.svg: data-base \"%2\" is not a backdrop"_s.arg(at->name, at->base));
+                break;
+            }
+            if (chain.contains(base->name)) {
+                errors->append(u"%1.svg: data-base goes round in a circle (%2)"_s.arg(info.name, chain.join(u" -> "_s)));
+                break;
+            }
+            chain.append(base->name);
+            at = base;
+        }
     }
     return errors->isEmpty();
 }
@@ -193,6 +224,14 @@ QStringList SpriteLibrary::poses(const QString &name) const
     return out;
 }
 
+QStringList SpriteLibrary::looks(const QString &name) const
+{
+    const SpriteInfo *info = find(name);
+    if (!info || info->kind != SpriteKind::Figure)
+        return {};
+    return m_poses.looksOf(name, info->rig);
+}
+
 QString SpriteLibrary::checkBackdrop(const QString &name) const
 {
     const SpriteInfo *info = find(name);
@@ -216,17 +255,48 @@ QString SpriteLibrary::checkItem(const DrawItem &item) const
                    ? u"\"%1\" takes no pose, got \"%2\" in \"%3\""_s.arg(item.name, item.pose, item.text)
                    : u"unknown pose \"%1\" for %2 in \"%3\" (poses: %4)"_s.arg(item.pose, item.name, item.text, known.join(u' '));
     }
+    const QStringList known = looks(item.name);
+    for (const QString &look : item.looks) {
+        if (known.contains(look))
+            continue;
+        return known.isEmpty()
+                   ? u"\"%1\" takes no look, got \"+%2\" in \"%3\""_s.arg(item.name, look, item.text)
+                   : u"unknown look \"+%1\" for %2 in \"%3\" (looks: %4)"_s.arg(look, item.name, item.text, known.join(u' '));
+    }
     return {};
 }
 
-QByteArray SpriteLibrary::posedSvg(const QString &name, const QString &poseName) const
+std::optional<Pose> SpriteLibrary::poseWithLooks(const SpriteInfo &info, const QString &poseName, const QStringList &looks) const
+{
+    if (info.kind != SpriteKind::Figure)
+        return std::nullopt;
+    const Pose *found = m_poses.find(info.name, info.rig, poseName.isEmpty() ? restPose : poseName);
+    if (!found)
+        return std::nullopt;
+    Pose pose = *found;
+    // A look has the last word over the pose: a grin replaces the running face.
+    for (const QString &look : looks) {
+        const Pose *l = m_poses.find(info.name, info.rig, u'+' + look);
+        if (!l)
+            continue;
+        for (const QString &part : l->show) {
+            pose.hide.removeAll(part);
+            pose.show.append(part);
+        }
+        for (const QString &part : l->hide) {
+            pose.show.removeAll(part);
+            pose.hide.append(part);
+        }
+    }
+    return pose;
+}
+
+QByteArray SpriteLibrary::posedSvg(const QString &name, const QString &poseName, const QStringList &looks) const
 {
     const SpriteInfo *info = find(name);
     if (!info)
         return {};
-    if (info->kind != SpriteKind::Figure)
-        return info->svg;
-    const Pose *pose = m_poses.find(name, info->rig, poseName.isEmpty() ? restPose : poseName);
+    const std::optional<Pose> pose = poseWithLooks(*info, poseName, looks);
     if (!pose)
         return info->svg;
     const QString text = QString::fromUtf8(info->svg);
@@ -243,17 +313,15 @@ QByteArray SpriteLibrary::posedSvg(const QString &name, const QString &poseName)
     return out.toUtf8();
 }
 
-RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseName, double scale) const
+RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseName, double scale, const QStringList &looks) const
 {
     RenderedSprite out;
     const SpriteInfo *info = find(name);
     if (!info || scale <= 0)
         return out;
-    const Pose *pose = info->kind == SpriteKind::Figure
-                           ? m_poses.find(name, info->rig, poseName.isEmpty() ? restPose : poseName)
-                           : nullptr;
+    const std::optional<Pose> pose = poseWithLooks(*info, poseName, looks);
 
-    QSvgRenderer renderer(posedSvg(name, poseName));
+    QSvgRenderer renderer(posedSvg(name, poseName, looks));
     const QRectF box = renderer.viewBoxF();
     const double w = info->size.width();
     const double h = info->size.height();
@@ -285,7 +353,9 @@ RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseNam
         return out;
     const double lift = pose ? pose->lift * scale : 0.0;
     out.image = img.copy(drawn);
-    out.anchor = QPointF(foot.x() - drawn.left(), ground + 1 + lift - drawn.top());
+    // An overlay (rain over the whole picture) keeps its box where it is put.
+    out.anchor = info->boxAnchor ? foot - QPointF(drawn.topLeft())
+                                 : QPointF(foot.x() - drawn.left(), ground + 1 + lift - drawn.top());
     // A leaning or lying figure no longer has its feet under its middle;
     // x then names the middle of what is drawn.
     if (pose && pose->tilt != 0)
@@ -300,6 +370,17 @@ void SpriteLibrary::renderBackdrop(const QString &name, QPainter *painter, const
     const SpriteInfo *info = find(name);
     if (!info)
         return;
-    QSvgRenderer renderer(info->svg);
-    renderer.render(painter, target);
+    // load() made sure the chain of bases ends; the depth check only guards
+    // a library that failed to load and is drawn regardless.
+    QList<const SpriteInfo *> layers{info};
+    while (!layers.last()->base.isEmpty() && layers.size() < 8) {
+        const SpriteInfo *base = find(layers.last()->base);
+        if (!base || base->kind != SpriteKind::Backdrop)
+            break;
+        layers.append(base);
+    }
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        QSvgRenderer renderer((*it)->svg);
+        renderer.render(painter, target);
+    }
 }

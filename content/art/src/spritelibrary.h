@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 enum class SpriteKind { Backdrop, Figure, Thing };
@@ -24,6 +26,8 @@ struct SpriteInfo
     QByteArray svg;
     QSizeF size;        // px at scale 1
     QStringList parts;  // data-part names, in drawing order
+    QString base;       // backdrops: drawn first, under this one (data-base)
+    bool boxAnchor = false; // things: x y is the box's bottom centre, not the lowest drawn point
 };
 
 struct RenderedSprite
@@ -44,18 +48,23 @@ public:
     const SpriteInfo *find(const QString &name) const;
     // A figure's poses, rest pose ("stand") first; empty for everything else.
     QStringList poses(const QString &name) const;
+    // A figure's looks (muddy, grin ...), laid over any of its poses.
+    QStringList looks(const QString &name) const;
 
     // Empty when the library can draw it; otherwise what is wrong.
     QString checkBackdrop(const QString &name) const;
     QString checkItem(const DrawItem &item) const;
 
-    QByteArray posedSvg(const QString &name, const QString &pose) const;
+    QByteArray posedSvg(const QString &name, const QString &pose, const QStringList &looks = {}) const;
     // Figures and things stand with their lowest drawn point on the anchor,
     // so a scene line can say where the feet go whatever the pose does.
-    RenderedSprite render(const QString &name, const QString &pose, double scale) const;
+    RenderedSprite render(const QString &name, const QString &pose, double scale, const QStringList &looks = {}) const;
     void renderBackdrop(const QString &name, QPainter *painter, const QRectF &target) const;
 
 private:
+    // The pose with the looks laid over it; null for a thing or an unknown pose.
+    std::optional<Pose> poseWithLooks(const SpriteInfo &info, const QString &pose, const QStringList &looks) const;
+
     QHash<QString, SpriteInfo> m_sprites;
     PoseTable m_poses;
 };

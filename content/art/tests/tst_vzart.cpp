@@ -43,7 +43,19 @@ const QByteArray postSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20
     "  <g data-part=\"arm\" data-pivot=\"15 10\"><rect x=\"15\" y=\"8\" width=\"30\" height=\"4\" fill=\"#000000\"/></g>\n"
     "  <g data-part=\"flag\" display=\"none\"><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\" fill=\"#ff00ff\"/></g>\n"
     "</svg>";
-const QByteArray postPoses = "post stand arm 0\npost up arm -90 ; show flag\npost hop lift 30\npost lie tilt 90\n";
+const QByteArray postPoses = "post stand arm 0\npost up arm -90 ; show flag\npost hop lift 30\npost lie tilt 90\n"
+                             "post +lit show flag\npost +bare hide flag\n";
+// An overlay drawn only in the top third of its 40 x 60 box, placed by its box.
+const QByteArray veilSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"60\" viewBox=\"0 0 40 60\" data-anchor=\"box\"><rect width=\"40\" height=\"20\" fill=\"#00ff00\"/></svg>";
+// A cyan backdrop, and a variant of it that adds one black square.
+const QByteArray tintedSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\"><rect width=\"640\" height=\"480\" fill=\"#00ffff\"/></svg>";
+const QByteArray tintedDotSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\" data-base=\"tinted\"><rect x=\"100\" y=\"100\" width=\"20\" height=\"20\" fill=\"#000000\"/></svg>";
+
+QByteArray backdropSvg(const QByteArray &base)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\""
+           + (base.isEmpty() ? QByteArray() : " data-base=\"" + base + '"') + "><rect width=\"640\" height=\"480\" fill=\"#ffffff\"/></svg>";
+}
 
 } // namespace
 
@@ -71,6 +83,9 @@ private Q_SLOTS:
         writeFile(m_fixtures + u"/block.svg"_s, blockSvg);
         writeFile(m_fixtures + u"/post.svg"_s, postSvg);
         writeFile(m_fixtures + u"/poses.txt"_s, postPoses);
+        writeFile(m_fixtures + u"/veil.svg"_s, veilSvg);
+        writeFile(m_fixtures + u"/tinted.svg"_s, tintedSvg);
+        writeFile(m_fixtures + u"/tinted-dot.svg"_s, tintedDotSvg);
 
         const QDir real(QStringLiteral(VZART_SPRITES_DIR));
         for (const QString &f : real.entryList(QDir::Files))
@@ -89,7 +104,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("backdrop");
         QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("last"); // "name|pose|x|y|scale|flip" of the last item
+        QTest::addColumn<QString>("last"); // "name|pose|x|y|scale|flip[|look+look]" of the last item
         QTest::addColumn<QString>("badToken");
 
         QTest::newRow("backdrop alone") << u"garden"_s << true << u"garden"_s << 0 << QString() << QString();
@@ -99,6 +114,10 @@ private Q_SLOTS:
                                         << u"meg|run|100.5|400|0.8|1"_s << QString();
         QTest::newRow("flip without scale") << u"park ; mr-tod 100 400 flip"_s << true << u"park"_s << 1
                                             << u"mr-tod||100|400|1|1"_s << QString();
+        QTest::newRow("pose and looks") << u"park ; meg:sit+muddy+grin 10 20"_s << true << u"park"_s << 1
+                                        << u"meg|sit|10|20|1|0|muddy+grin"_s << QString();
+        QTest::newRow("look without a pose") << u"park ; rex+wet 10 20 flip"_s << true << u"park"_s << 1
+                                             << u"rex||10|20|1|1|wet"_s << QString();
         QTest::newRow("tight semicolons, extra spaces") << u"  park;meg   -20  400 ;sam 5 6  "_s << true << u"park"_s << 2
                                                         << u"sam||5|6|1|0"_s << QString();
 
@@ -116,6 +135,9 @@ private Q_SLOTS:
         QTest::newRow("trailing semicolon") << u"park ; meg 1 2 ;"_s << false << QString() << 0 << QString() << u";"_s;
         QTest::newRow("empty pose") << u"park ; meg: 1 2"_s << false << QString() << 0 << QString() << u"meg:"_s;
         QTest::newRow("capital name") << u"park ; Meg 1 2"_s << false << QString() << 0 << QString() << u"Meg"_s;
+        QTest::newRow("empty look") << u"park ; meg+ 1 2"_s << false << QString() << 0 << QString() << u"meg+"_s;
+        QTest::newRow("look before the pose") << u"park ; meg+wet:sit 1 2"_s << false << QString() << 0 << QString()
+                                              << u"meg+wet:sit"_s;
     }
 
     void parseDrawLine()
@@ -148,6 +170,7 @@ private Q_SLOTS:
         QCOMPARE(d.y, want.at(3).toDouble());
         QCOMPARE(d.scale, want.at(4).toDouble());
         QCOMPARE(d.flip, want.at(5) == u"1"_s);
+        QCOMPARE(d.looks.join(u'+'), want.value(6));
     }
 
     void checkDrawLine_data()
@@ -164,6 +187,10 @@ private Q_SLOTS:
         QTest::newRow("backdrop as sprite") << u"park ; garden 100 400"_s << u"garden"_s;
         QTest::newRow("sprite as backdrop") << u"meg ; sam 100 400"_s << u"meg"_s;
         QTest::newRow("unknown backdrop") << u"moon ; sam 100 400"_s << u"moon"_s;
+        QTest::newRow("looks") << u"park ; meg:run+muddy+grin 100 400 ; rex:sit+wet 200 400"_s << QString();
+        QTest::newRow("unknown look") << u"park ; meg+dirty 100 400"_s << u"+dirty"_s;
+        QTest::newRow("look on a thing") << u"park ; ship+wet 100 400"_s << u"+wet"_s;
+        QTest::newRow("look the figure lacks") << u"park ; kit+jam 100 400"_s << u"+jam"_s;
     }
 
     void checkDrawLine()
@@ -208,6 +235,76 @@ private Q_SLOTS:
         QVERIFY2(qAbs(box.right() + 1 - (x + 20 * scale)) <= 1, qPrintable(u"right %1"_s.arg(box.right())));
         QVERIFY2(qAbs(box.bottom() + 1 - y) <= 1, qPrintable(u"bottom %1"_s.arg(box.bottom())));
         QVERIFY2(qAbs(box.top() - (y - 60 * scale)) <= 1, qPrintable(u"top %1"_s.arg(box.top())));
+    }
+
+    void overlayKeepsItsBox_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("flip");
+        QTest::newRow("as drawn") << 1.0 << false;
+        QTest::newRow("double, flipped") << 2.0 << true;
+        QTest::newRow("half") << 0.5 << false;
+    }
+
+    // An overlay is placed by the bottom centre of its box, however little of
+    // the box it draws in; the lowest-point rule would drop it to y.
+    void overlayKeepsItsBox()
+    {
+        QFETCH(double, scale);
+        QFETCH(bool, flip);
+        QStringList errors;
+        const QImage img = composeDrawText(m_fixtureLib, u"plain ; veil 320 400 %1%2"_s.arg(scale).arg(flip ? u" flip"_s : QString()),
+                                           &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        const QRect box = changedPixels(img);
+        QVERIFY2(qAbs(box.left() - (320 - 20 * scale)) <= 1, qPrintable(u"left %1"_s.arg(box.left())));
+        QVERIFY2(qAbs(box.right() + 1 - (320 + 20 * scale)) <= 1, qPrintable(u"right %1"_s.arg(box.right())));
+        QVERIFY2(qAbs(box.top() - (400 - 60 * scale)) <= 1, qPrintable(u"top %1"_s.arg(box.top())));
+        QVERIFY2(qAbs(box.bottom() + 1 - (400 - 40 * scale)) <= 1, qPrintable(u"bottom %1"_s.arg(box.bottom())));
+    }
+
+    void variantBackdropDrawsOverItsBase()
+    {
+        QStringList errors;
+        const QImage img = composeDrawText(m_fixtureLib, u"tinted-dot ; block 500 300"_s, &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(img.pixelColor(110, 110), QColor(Qt::black));
+        QCOMPARE(img.pixelColor(300, 300), QColor(Qt::cyan));
+        QCOMPARE(img.pixelColor(490, 270), QColor(Qt::red));
+    }
+
+    void libraryLoadErrors_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "name.svg=content" or "poses.txt=content"
+        QTest::addColumn<QString>("mention");
+        const auto svg = [](const QString &name, const QByteArray &text) { return name + u'=' + QString::fromUtf8(text); };
+        QTest::newRow("base missing") << QStringList{svg(u"a.svg"_s, backdropSvg("nope"))} << u"\"nope\""_s;
+        QTest::newRow("base is a thing") << QStringList{svg(u"a.svg"_s, backdropSvg("block")), svg(u"block.svg"_s, blockSvg)}
+                                         << u"\"block\""_s;
+        QTest::newRow("bases in a circle") << QStringList{svg(u"a.svg"_s, backdropSvg("b")), svg(u"b.svg"_s, backdropSvg("a"))}
+                                           << u"circle"_s;
+        QByteArray baseOnThing = blockSvg;
+        baseOnThing.replace("<svg ", "<svg data-base=\"plain\" ");
+        QTest::newRow("base on a thing") << QStringList{svg(u"block.svg"_s, baseOnThing)} << u"only a backdrop"_s;
+        QByteArray boxOnBackdrop = backdropSvg({});
+        boxOnBackdrop.replace("<svg ", "<svg data-anchor=\"box\" ");
+        QTest::newRow("box anchor on a backdrop") << QStringList{svg(u"a.svg"_s, boxOnBackdrop)} << u"only a thing"_s;
+        QTest::newRow("look shows a missing part")
+            << QStringList{svg(u"post.svg"_s, postSvg), u"poses.txt=post stand arm 0\npost +hat show cap"_s} << u"\"cap\""_s;
+    }
+
+    void libraryLoadErrors()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, mention);
+        const QString dir = m_dir.filePath(u"load-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(QDir().mkpath(dir));
+        for (const QString &f : files)
+            writeFile(dir + u'/' + f.section(u'=', 0, 0), f.section(u'=', 1).toUtf8());
+        SpriteLibrary lib;
+        QStringList errors;
+        QVERIFY(!lib.load(dir, &errors));
+        QVERIFY2(errors.join(u'\n').contains(mention), qPrintable(errors.join(u'\n')));
     }
 
     void flipMirrorsAboutX_data()
@@ -257,6 +354,10 @@ private Q_SLOTS:
         QTest::newRow("arm up, flag shown") << u"post:up 320 400"_s << QRect(310, 280, 17, 120);
         QTest::newRow("lifted keeps a shadow") << u"post:hop 320 400"_s << QRect(314, 270, 41, 130);
         QTest::newRow("lying, centred on x") << u"post:lie 320 400"_s << QRect(270, 360, 100, 40);
+        // a look shows or hides parts over any pose, and the last word wins
+        QTest::newRow("look shows a part") << u"post+lit 320 400"_s << QRect(310, 300, 45, 100);
+        QTest::newRow("look hides what the pose shows") << u"post:up+bare 320 400"_s << QRect(315, 280, 12, 120);
+        QTest::newRow("later look wins") << u"post:up+bare+lit 320 400"_s << QRect(310, 280, 17, 120);
     }
 
     void poseMovesParts()
@@ -290,6 +391,8 @@ private Q_SLOTS:
         QTest::newRow("bad angle") << u"person stand arm ten"_s << u"ten"_s;
         QTest::newRow("pose given twice") << u"person stand arm 1\nperson stand arm 2"_s << u"twice"_s;
         QTest::newRow("from a missing row") << u"tod run from person"_s << u"from person"_s;
+        QTest::newRow("look that turns a part") << u"person +wet arm 10"_s << u"+wet"_s;
+        QTest::newRow("look that lifts") << u"person +up show cap ; lift 5"_s << u"+up"_s;
     }
 
     void poseTableErrors()
@@ -317,14 +420,17 @@ private Q_SLOTS:
         QCOMPARE(t.find(u"sam"_s, u"person"_s, u"run"_s)->angles.value(u"leg"_s), 10.0);
     }
 
-    // Every name and pose the stories may use is drawn, of the right kind.
+    // Every name and pose the stories may use is drawn, of the right kind;
+    // wanted.txt holds only names still to draw.
     void listedSpritesAreDrawn()
     {
         QFile list(QStringLiteral(VZART_SPRITES_LIST));
         QVERIFY(list.open(QIODevice::ReadOnly));
         SpriteKind section = SpriteKind::Thing;
         QStringList sectionPoses;
+        QStringList sectionLooks;
         int checked = 0;
+        QStringList listed;
         for (const QString &raw : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QString line = raw.trimmed();
             if (line.startsWith(u"## "_s)) {
@@ -333,16 +439,21 @@ private Q_SLOTS:
                                                                                      : SpriteKind::Thing;
                 const qsizetype at = line.indexOf(u"poses:"_s);
                 sectionPoses = at < 0 ? QStringList() : line.mid(at + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
+                const qsizetype lookAt = line.indexOf(u"looks:"_s);
+                sectionLooks = lookAt < 0 ? QStringList() : line.mid(lookAt + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
                 continue;
             }
             if (line.isEmpty() || line.startsWith(u'#'))
                 continue;
             const QString name = line.section(u' ', 0, 0);
+            listed.append(name);
             const SpriteInfo *info = m_realLib.find(name);
             QVERIFY2(info, qPrintable(u"%1 is listed but not drawn"_s.arg(name)));
             QVERIFY2(info->kind == section, qPrintable(u"%1 is drawn as the wrong kind"_s.arg(name)));
             for (const QString &pose : sectionPoses)
                 QVERIFY2(m_realLib.poses(name).contains(pose), qPrintable(u"%1 lacks pose %2"_s.arg(name, pose)));
+            for (const QString &look : sectionLooks)
+                QVERIFY2(m_realLib.looks(name).contains(look), qPrintable(u"%1 lacks look %2"_s.arg(name, look)));
             ++checked;
         }
         QVERIFY(checked > 40);
@@ -351,8 +462,10 @@ private Q_SLOTS:
         if (wanted.open(QIODevice::ReadOnly)) {
             for (const QString &raw : QString::fromUtf8(wanted.readAll()).split(u'\n')) {
                 const QString name = raw.trimmed().section(u' ', 0, 0);
-                if (!name.isEmpty() && !name.startsWith(u'#'))
-                    QVERIFY2(m_realLib.find(name), qPrintable(u"wanted %1 is not drawn"_s.arg(name)));
+                if (name.isEmpty() || name.startsWith(u'#'))
+                    continue;
+                QVERIFY2(!listed.contains(name), qPrintable(u"wanted %1 is already in sprites.txt"_s.arg(name)));
+                QVERIFY2(!m_realLib.find(name), qPrintable(u"wanted %1 is drawn: list it in sprites.txt instead"_s.arg(name)));
             }
         }
     }
@@ -361,18 +474,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pose");
-        for (const QString &name : m_realLib.names())
+        QTest::addColumn<QString>("look");
+        for (const QString &name : m_realLib.names()) {
             for (const QString &pose : m_realLib.poses(name))
-                QTest::newRow(qPrintable(name + u':' + pose)) << name << pose;
+                QTest::newRow(qPrintable(name + u':' + pose)) << name << pose << QString();
+            for (const QString &look : m_realLib.looks(name))
+                QTest::newRow(qPrintable(name + u'+' + look)) << name << u"stand"_s << look;
+        }
     }
 
-    // Each pose draws something, differs from the rest pose, and stands on
-    // the ground unless it is a jump.
+    // Each pose and each look draws something, differs from the rest pose,
+    // and stands on the ground unless it is a jump.
     void figurePoses()
     {
         QFETCH(QString, name);
         QFETCH(QString, pose);
-        const RenderedSprite s = m_realLib.render(name, pose, 1.0);
+        QFETCH(QString, look);
+        const RenderedSprite s = m_realLib.render(name, pose, 1.0, look.isEmpty() ? QStringList() : QStringList{look});
         QVERIFY(!s.image.isNull());
         int lowest = -1;
         for (int y = 0; y < s.image.height(); ++y)
@@ -385,10 +503,43 @@ private Q_SLOTS:
         else
             QVERIFY2(qAbs(gap) < 0.5, qPrintable(u"%1 px off the ground"_s.arg(gap)));
 
-        if (pose != u"stand"_s) {
+        if (pose != u"stand"_s || !look.isEmpty()) {
             const RenderedSprite rest = m_realLib.render(name, u"stand"_s, 1.0);
             QVERIFY2(rest.image != s.image, "looks the same as stand");
         }
+    }
+
+    void oneFaceShows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pose");
+        QTest::addColumn<QString>("look");
+        for (const QString &name : m_realLib.names()) {
+            if (m_realLib.find(name)->rig != u"person"_s)
+                continue;
+            for (const QString &pose : m_realLib.poses(name))
+                for (const QString &look : QStringList{QString()} + m_realLib.looks(name))
+                    QTest::newRow(qPrintable(name + u':' + pose + (look.isEmpty() ? QString() : u'+' + look)))
+                        << name << pose << look;
+        }
+    }
+
+    // Poses swap faces and face looks (grin) replace them: whatever the
+    // mix, a person shows exactly one face.
+    void oneFaceShows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pose);
+        QFETCH(QString, look);
+        const QString svg = QString::fromUtf8(m_realLib.posedSvg(name, pose, look.isEmpty() ? QStringList() : QStringList{look}));
+        static const QRegularExpression faceRe(u"<g\\s[^>]*data-part=\"(face[^\"]*)\"[^>]*>"_s);
+        QStringList shown;
+        for (auto it = faceRe.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured().contains(u"display=\"none\""_s))
+                shown.append(m.captured(1));
+        }
+        QVERIFY2(shown.size() == 1, qPrintable(u"faces shown: "_s + shown.join(u' ')));
     }
 
     void parseStory()

@@ -562,8 +562,10 @@ std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString 
     for (;;) {
         if (const std::optional<QByteArray> bytes = readFileBytes(filePath, maxBytes))
             return bytes;
-        if (fileExists(filePath))
-            return std::nullopt; // there, but too large or unreadable
+        // Too large is for good; missing or refused may pass in a moment.
+        const QString real = resolveExisting(filePath);
+        if (!real.isEmpty() && QFileInfo(real).size() > maxBytes)
+            return std::nullopt;
         const qint64 now = waiter.elapsedMs();
         if (start < 0)
             start = now;
@@ -572,7 +574,7 @@ std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString 
         waiter.pause(100);
     }
     // Still missing: a writer may have died halfway through replacing it.
-    if (!lockPath.isEmpty() && !resolveForWrite(filePath).isEmpty()) {
+    if (!lockPath.isEmpty() && !fileExists(filePath) && !resolveForWrite(filePath).isEmpty()) {
         bool found = false;
         SharedFileUpdate update{lockPath, filePath, maxBytes,
                                 [&](const std::optional<QByteArray> &before) {

@@ -130,8 +130,9 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
 // Reads a file of the program folder (nothing when it is missing, larger
 // than maxBytes or unreadable). A share client that replaces a file by
 // removing the old one and renaming the new one (libsmbclient does) leaves
-// it missing for a moment, so a missing file is looked for again for a
-// while, and a new file that a writer which died there left under its
+// it missing for a moment, and a server refuses to open a file that another
+// client is renaming, so a file that cannot be read is tried again for a
+// while; a new file that a writer which died there left under its
 // temporary name is put back in place.
 std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
                                          LockWaiter &waiter);

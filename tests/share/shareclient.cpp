@@ -4,6 +4,7 @@
 
 #include "common.h"
 #include "program.h"
+#include "records.h"
 #include "sessionlog.h"
 #include "settings.h"
 #include "sharedfile.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using namespace vz;
+using vz::test::settingsRecord;
 
 namespace {
 
@@ -68,15 +70,6 @@ void sleepUntil(qint64 epochMs)
     const qint64 wait = epochMs - QDateTime::currentMSecsSinceEpoch();
     if (wait > 0)
         QThread::msleep(ulong(wait));
-}
-
-// A record that shows in every byte which of two saves wrote it.
-QByteArray settingsRecord(char fill)
-{
-    QByteArray record = encodeUserSettings(UserSettings());
-    for (qsizetype i = 0; i < record.size(); ++i)
-        record[i] = char(fill + (i % 7));
-    return record;
 }
 
 int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
@@ -151,7 +144,7 @@ int readSettings(Common &common, const QStringList &args)
         else
             ++mixed;
     }
-    std::printf("READ %d WHOLE %d MIXED %d FAILED\n", same, mixed, failed);
+    std::printf("READ whole %d mixed %d failed %d\n", same, mixed, failed);
     return 0;
 }
 

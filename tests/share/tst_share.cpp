@@ -3,6 +3,7 @@
 #include "framewindow.h"
 #include "frmbram.h"
 #include "frmnodata.h"
+#include "records.h"
 #include "sessionlog.h"
 #include "shellfixture.h"
 
@@ -129,7 +130,7 @@ struct LogOnServer {
             return;
         }
         static const QRegularExpression start(QStringLiteral("^\\d+:\\d\\d [ap]m, \\d+ \\w+ \\d{4}\\.  Session time: \\d+ minutes?\\.$"));
-        static const QRegularExpression program(QStringLiteral("^   (Blendwise {34}|Sentences {31})\\d+ mins?( *)$"));
+        static const QRegularExpression program(QStringLiteral("^   (Blendwise {34}\\d+ minutes?|Sentences {34}\\d+ mins?) *$"));
         const QStringList sections = QString::fromLatin1(*text).split(QStringLiteral("=====\r\nLog for "));
         if (!sections.first().isEmpty()) {
             problem = QStringLiteral("text before the first section");
@@ -388,6 +389,7 @@ void TestShare::settingsSavedWhileRead()
 {
     const QString inst = QStringLiteral("settings");
     makeInstallation(m_room.sharePath(QStringLiteral("class")) + u'/' + inst);
+    Scratch::write(m_room.sharePath(QStringLiteral("class")) + u'/' + inst + QStringLiteral("/TEACHER.VZ"), settingsRecord('A'));
     Run run;
     run.pcs.push_back(m_room.startPc(pcName(50), QStringLiteral("class"), inst, kClient,
                                      {QStringLiteral("save-settings"), QStringLiteral("%DIR%"), QStringLiteral("--count"),
@@ -401,10 +403,10 @@ void TestShare::settingsSavedWhileRead()
     QStringList unexpected;
     for (const QString &line : std::as_const(run.other)) {
         const QStringList w = line.split(u' ');
-        if (w.size() == 6 && w[0] == u"READ") {
-            whole += w[1].toInt();
-            mixed += w[3].toInt();
-            failed += w[5].toInt() ;
+        if (w.size() == 7 && w[0] == u"READ") {
+            whole += w[2].toInt();
+            mixed += w[4].toInt();
+            failed += w[6].toInt();
         } else if (w.size() == 4 && w[0] == u"SAVED") {
             saved = w[1].toInt();
         } else {

@@ -1,8 +1,11 @@
 #include "files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 
 namespace vz {
@@ -33,13 +36,40 @@ QString childOf(const QString &dir, const QString &name)
     return dir.endsWith(u'/') ? dir + name : dir + u'/' + name;
 }
 
+// The names in a folder. A name that is not found exactly is looked for in
+// its folder's listing, and the games look for names that are not there at
+// every page (the program folder is tried before the data folder): on a
+// file server a listing is a round trip, so listings are kept while their
+// folder is unchanged, and for a few seconds at most.
+QStringList folderEntries(const QString &dir)
+{
+    struct Listing {
+        QDateTime changed;
+        QDateTime taken;
+        QStringList entries;
+    };
+    static QMutex mutex;
+    static QHash<QString, Listing> listings;
+    const QDateTime changed = QFileInfo(dir).lastModified();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QMutexLocker locker(&mutex);
+    const auto it = listings.constFind(dir);
+    if (it != listings.constEnd() && it->changed == changed && it->taken.msecsTo(now) < 3000 && changed.isValid())
+        return it->entries;
+    if (listings.size() > 64)
+        listings.clear();
+    Listing fresh{changed, now, QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
+    listings.insert(dir, fresh);
+    return fresh.entries;
+}
+
 // The entry of dir called name, exactly or else without regard to case.
 QString matchEntry(const QString &dir, const QString &name)
 {
     const QString exact = childOf(dir, name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = folderEntries(dir);
     for (const QString &entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return childOf(dir, entry);
@@ -53,6 +83,12 @@ QString resolveDirAndName(const QString &pathText, QString *name)
     if (parts.isEmpty())
         return {};
     *name = parts.takeLast();
+    // Mostly the folder is there as written: one look instead of one a step.
+    if (!parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."))) {
+        const QString whole = childOf(root, parts.join(u'/'));
+        if (QFileInfo(whole).isDir())
+            return parts.isEmpty() ? root : whole;
+    }
     QString dir = root;
     for (const QString &part : parts) {
         if (part == u".")

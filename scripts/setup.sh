@@ -6,6 +6,7 @@ VZ_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
     fonts-liberation
     espeak-ng wbritish wbritish-large
+    samba smbnetfs
 )
 
 vz_ensure_packages() {

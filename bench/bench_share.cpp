@@ -1,0 +1,128 @@
+// Times a Blendwise page turn with the program and data folders on a school
+// file server (a Samba share mounted through FUSE) against the same folders
+// on the local disk, side by side. Needs root, samba and smbnetfs, like the
+// share test. The share may cost at most twice the local figure.
+
+#include "builtin.h"
+#include "classroom.h"
+#include "framewindow.h"
+#include "frmbram.h"
+#include "frmnodata.h"
+#include "shellfixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+// The demo installation, with its data folder, under folder.
+void makeInstallation(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/inst"));
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(VZ_DEMO_DATA), folder + QStringLiteral("/data")});
+    GlobalSettings global;
+    global.TeacherPassword = *scrambleText(QString(), 8);
+    global.DataDirSetting = QStringLiteral("DATA-FOLDER");
+    Scratch::write(folder + QStringLiteral("/inst/GLOBSET.VZ"), encodeGlobalSettings(global));
+    Scratch::write(folder + QStringLiteral("/inst/TEACHER.VZ"), encodeUserSettings(UserSettings()));
+    Scratch::write(folder + QStringLiteral("/inst/USERS.VZ"), encodeUserList({QStringLiteral("Meg")}));
+    Scratch::write(folder + QStringLiteral("/inst/LOG.VZ"), encodeLog(QByteArray()));
+}
+
+struct Figures {
+    double pageTurn = 0; // Next to a question page
+    double wholePage = 0; // Next to the question's picture
+};
+
+double median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Blendwise on the installation seen at seen (written at server): the
+// median page turn, and the median question page from Next to its picture
+// (the page laid out, three words made and spoken, the missing word chosen,
+// the question's picture found, read and shown).
+Figures timeGame(const QString &server, const QString &seen)
+{
+    GlobalSettings global = *decodeGlobalSettings(Scratch::read(server + QStringLiteral("/inst/GLOBSET.VZ")));
+    global.DataDirSetting = seen + QStringLiteral("/data");
+    Scratch::write(server + QStringLiteral("/inst/GLOBSET.VZ"), encodeGlobalSettings(global));
+    ScriptedShellSeams seams;
+    seams.onModal = [](QDialog &d) { return d.result(); };
+    Shell shell(ProgramTraits::bram(), seams, seen + QStringLiteral("/inst"), QString(),
+                [](Shell &s) { return new frmBram(s, builtInWordStartTable()); });
+    installDialogs(shell);
+    shell.start();
+    shell.splash()->TimerSplash_Timer();
+    shell.frame()->Form_Activate();
+    auto &game = *static_cast<frmBram *>(shell.frame()->gameForm());
+    shell.frame()->setWindowState(Qt::WindowNoState);
+    shell.frame()->setGeometry(0, 0, 1024, 768);
+    QCoreApplication::processEvents();
+    std::vector<double> turns, pages;
+    for (int i = 0; i < 80; ++i) {
+        game.PageNumber = int16_t(1 + i % 8);
+        QElapsedTimer timer;
+        timer.start();
+        game.cmdNext_Click();
+        QCoreApplication::processEvents();
+        turns.push_back(double(timer.nsecsElapsed()) / 1e6);
+        for (ClickLabel *start : game.lblstart)
+            if (start->isVisible() && start->text() != game.BadStart)
+                QTest::mouseClick(start, Qt::LeftButton);
+        for (ClickLabel *left : game.lblleft)
+            if (left->isVisible() && left->text() + game.lblend->text() == game.CorrectWord)
+                QTest::mouseClick(left, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!game.cmdNext->isVisible())
+            std::fprintf(stderr, "page %d was not solved\n", int(game.PageNumber));
+    }
+    return {median(turns), median(pages)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Classroom room;
+    const QString why = room.setUp();
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "The school file server could not be set up: %s\n", qPrintable(why));
+        return 2;
+    }
+    const QString local = room.root.path() + QStringLiteral("/local");
+    const QString server = room.sharePath(QStringLiteral("class"));
+    makeInstallation(local);
+    makeInstallation(server);
+    const QString share = room.mountHere(QStringLiteral("class"));
+    if (share.isEmpty()) {
+        std::fprintf(stderr, "The share could not be mounted\n");
+        return 2;
+    }
+    const Figures onDisk = timeGame(local, local);
+    const Figures onShare = timeGame(server, share);
+    const bool ok = onShare.pageTurn <= 2 * onDisk.pageTurn;
+    std::printf("Blendwise, 1024 x 768, program and data folders on the local disk and on the share (median):\n");
+    std::printf("  page turn (Next to a question page)         local %6.2f ms   share %6.2f ms  (%.1f x)  %s\n",
+                onDisk.pageTurn, onShare.pageTurn, onShare.pageTurn / onDisk.pageTurn,
+                ok ? "ok" : "TOO SLOW: more than twice the local figure");
+    std::printf("  question page played to its picture         local %6.2f ms   share %6.2f ms  (%.1f x; the picture "
+                "file, 900 KB, comes over the network)\n",
+                onDisk.wholePage, onShare.wholePage, onShare.wholePage / onDisk.wholePage);
+    return ok ? 0 : 1;
+}

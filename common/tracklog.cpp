@@ -67,7 +67,9 @@ std::optional<std::pair<qsizetype, qsizetype>> sectionOf(const QByteArray &text,
     for (qsizetype p = text.indexOf(header); p >= 0; p = text.indexOf(header, p + 1)) {
         if (p > 0 && text.at(p - 1) != '\n')
             continue;
-        qsizetype i = p + 1;
+        // From the line after the header: the name itself may hold a "Log"
+        // (Logan), and an entry must never go into the header line.
+        qsizetype i = p + header.size();
         for (; i < text.size() - 1; ++i) {
             const QByteArray three = text.mid(i, 3);
             if (three == "Log" || three == "===")

@@ -137,6 +137,11 @@ void TestTrackLog::entryGoesIntoTheUsersSection_data()
     QTest::newRow("Anna's section is found behind Ann's")
         << (section("Ann", entry("a1")) + section("Anna", entry("a2"))) << QByteArray("Anna")
         << (section("Ann", entry("a1")) + section("Anna", entry("a2") + e));
+    QTest::newRow("Logan's entry goes under his header, not into it")
+        << (section("Logan", entry("l1")) + section("Bob", entry("b1"))) << QByteArray("Logan")
+        << (section("Logan", entry("l1") + e) + section("Bob", entry("b1")));
+    QTest::newRow("a new section of a name with \"===\" in it")
+        << QByteArray() << QByteArray("A===B") << (section("A===B") + e);
     QTest::newRow("names match with case")
         << section("ann", entry("a1")) << QByteArray("Ann") << (section("ann", entry("a1")) + section("Ann") + e);
 }

@@ -8,6 +8,7 @@
 #include "shell.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>
 
@@ -43,7 +44,9 @@ frmGetfile::frmGetfile(Shell &shell, QWidget *parent) : QDialog(parent), m_shell
     connect(cmdYes, &QToolButton::clicked, this, &frmGetfile::accept);
     connect(cmdNo, &QToolButton::clicked, this, &frmGetfile::reject);
     connect(list, &QListWidget::itemDoubleClicked, this, &frmGetfile::accept);
-    connect(list, &QListWidget::itemActivated, this, &frmGetfile::accept); // ENTER in the list
+    // ENTER in the list, but not a list's "activation", which is one click on
+    // desktops set to open things with one click.
+    list->installEventFilter(this);
     Form_Load();
 }
 
@@ -103,6 +106,18 @@ void frmGetfile::Form_Load()
     else
         list->setCurrentRow(-1);
     list->setFocus();
+}
+
+bool frmGetfile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmGetfile::accept()

@@ -29,6 +29,9 @@ public:
     int lowest = 0;
     int highest = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Shell &m_shell;
 };

@@ -166,8 +166,10 @@ void frmSettings::layOut()
     place(Label6, 1320, 1680, 6855, bram ? 1335 : 1095);
     place(Shape1, left, 3240, width, 2775);
     place(Shape2, left, 3240, width, 855);
-    place(lblOwner, left + 120, 3315, width - 240, 330);
-    place(lblapply, left + 120, 3690, width - 240, 330);
+    // The lines have widths of their own, not the band's less its margins.
+    const int lineWidth = bram ? 6615 : 3885;
+    place(lblOwner, left + 120, 3315, lineWidth, 330);
+    place(lblapply, left + 120, 3690, lineWidth, 330);
     place(Label4, left + (bram ? 240 : 360), 4440, 3495, 375);
     place(combo_file, left + (bram ? 240 : 360), 4920, 3135, 0);
     combo_file->resize(combo_file->width(), combo_file->sizeHint().height());

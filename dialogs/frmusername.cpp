@@ -1,8 +1,10 @@
 #include "frmusername.h"
 
+#include "ansi.h"
 #include "controls.h"
 #include "dialoglayout.h"
 #include "frmpass.h"
+#include "numbers.h"
 #include "shell.h"
 
 #include <QKeyEvent>
@@ -71,7 +73,8 @@ void frmUserName::Form_Load()
     Label2->setFont(small);
     CmdOK->hide();
     c.LoadUserList();
-    const int n = c.UserList.value(0).toInt();
+    // The count as the users list reads it: "3 users" is 3, "2.5" is 2.
+    const int n = leadingInt16(toAnsi(c.UserList.value(0))).value_or(0);
     listnames->clear();
     for (int i = 1; i <= n && i < c.UserList.size(); ++i)
         listnames->addItem(c.UserList[i]);

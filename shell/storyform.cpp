@@ -302,11 +302,12 @@ void StoryForm::showFirstPagePicture()
     }
     if (m_storyPicture.isNull())
         c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, name) : path, u"file"_s);
-    QRect place(QPoint(x(first.PageLeft), y(first.PageTop)), m_storyPicture.size());
+    // A picture that is not stretched is not moved with the scale either.
+    const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
+    QRect place(QPoint(twipsToPixels(first.PageLeft, tx), twipsToPixels(first.PageTop, ty)), m_storyPicture.size());
     if (picframeStretches()) {
         const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
                                            c.ScaleFactors, PageNumber == 1);
-        const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
         place = QRect(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
                       twipsToPixels(r.height, ty));
     }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void questionPictureFits_data();
     void questionPictureFits();
     void pictureThatCannotBeRead();
+    void titlePictureNotStretchedStaysUnscaled();
     void walkAStory();
     void lockedStories();
     void startUpStory();
@@ -221,6 +222,23 @@ void TestBram::pictureThatCannotBeRead()
     QVERIFY(g.game().cmdNext->isVisible());
     QCOMPARE(g.seams.modalsShown.filter("frmNoData").size(), 0);
     QCOMPARE(g.game().lblsentence[1]->text(), QString("that  mat."));
+}
+
+void TestBram::titlePictureNotStretchedStaysUnscaled()
+{
+    BramGame g;
+    g.makeData();
+    g.start();
+    frmBram &b = g.game();
+    // A window wider than the design: the words spread out, and the
+    // picture, not stretched, stays where the story file puts it.
+    g.shell->common.ScaleFactors = {1.5f, 1.0f, 1.0f};
+    for (const int page : {1, int(b.PageCount)}) {
+        b.PageNumber = int16_t(page);
+        b.ShowPage();
+        QVERIFY(b.Picframe->isVisible());
+        QCOMPARE(b.Picframe->geometry(), QRect(2100 / 15, 1500 / 15, 360, 270));
+    }
 }
 
 void TestBram::walkAStory()

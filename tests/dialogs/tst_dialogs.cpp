@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void settingsGate_data();
     void settingsGate();
     void signInLayout();
+    void signInCountsAsTheUsersListDoes_data();
+    void signInCountsAsTheUsersListDoes();
     void signIn_data();
     void signIn();
     void signInKeys();
@@ -188,6 +191,33 @@ void TestDialogs::signInLayout()
     QCOMPARE(big.listnames->count(), 4);
 }
 
+void TestDialogs::signInCountsAsTheUsersListDoes_data()
+{
+    QTest::addColumn<QByteArray>("count"); // the first record of USERS.VZ
+    QTest::addColumn<QStringList>("shown");
+    const QStringList four{"Meg", "Sam", "Zoe", "Ann"};
+    QTest::newRow("a plain number") << QByteArray("3") << four.mid(0, 3);
+    QTest::newRow("a number and a word") << QByteArray("3 users") << four.mid(0, 3);
+    QTest::newRow("a fraction, rounded half to even") << QByteArray("2.5") << four.mid(0, 2);
+    QTest::newRow("spaces first") << QByteArray("   4") << four;
+    QTest::newRow("no number") << QByteArray("many") << QStringList();
+}
+
+void TestDialogs::signInCountsAsTheUsersListDoes()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(QStringList, shown);
+    Dialogs d;
+    const auto record = [](const QByteArray &text) { return text + QByteArray(16 - text.size(), ' '); };
+    Scratch::write(d.inst.prog("USERS.VZ"), record(count) + record("Meg") + record("Sam") + record("Zoe") + record("Ann"));
+    d.c().MessageChannel = signInPrompt(*d.shell);
+    frmUserName window(*d.shell);
+    QStringList names;
+    for (int i = 0; i < window.listnames->count(); ++i)
+        names << window.listnames->item(i)->text();
+    QCOMPARE(names, shown);
+}
+
 void TestDialogs::signIn_data()
 {
     QTest::addColumn<QString>("stored");
@@ -344,6 +374,7 @@ void TestDialogs::chooserClosing_data()
     QTest::newRow("the tick") << "tick" << "56FROGS.DAT";
     QTest::newRow("a double-click") << "double" << "56FROGS.DAT";
     QTest::newRow("ENTER in the list") << "enter" << "56FROGS.DAT";
+    QTest::newRow("one click where a click activates: not chosen yet") << "single-activating" << "";
     QTest::newRow("the cross") << "cross" << "";
     QTest::newRow("ESC in the list") << "esc-list" << "";
     QTest::newRow("ESC on a button") << "esc-button" << "";
@@ -368,6 +399,19 @@ void TestDialogs::chooserClosing()
         }
         else if (how == u"enter")
             QTest::keyClick(w.list, Qt::Key_Return);
+        else if (how == u"single-activating") {
+            // Desktops set to open items with one click.
+            struct OneClick : QProxyStyle {
+                int styleHint(StyleHint hint, const QStyleOption *o, const QWidget *w, QStyleHintReturn *r) const override
+                {
+                    return hint == SH_ItemView_ActivateItemOnSingleClick ? 1 : QProxyStyle::styleHint(hint, o, w, r);
+                }
+            };
+            auto *style = new OneClick;
+            style->setParent(w.list);
+            w.list->setStyle(style);
+            QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, row);
+        }
         else if (how == u"cross")
             QTest::mouseClick(w.cmdNo, Qt::LeftButton);
         else if (how == u"esc-list")

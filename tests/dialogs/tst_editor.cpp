@@ -302,6 +302,21 @@ void TestEditor::sentencesEditor()
     QVERIFY(!ed->Check3D1->isChecked());
     QVERIFY(ed->Label6->text().startsWith("These exercises can be used with any of the sixteen Green Level Story "
                                           "Books.  You may choose"));
+    // Its per-user part sits narrower than in Blendwise.
+    const auto &f = t.shell->common.ScaleFactors;
+    const struct {
+        QWidget *w;
+        int left, top, width, height;
+    } places[] = {{ed->Label6, 1320, 1680, 6855, 1095}, {ed->lblOwner, 2400, 3315, 3885, 330},
+                  {ed->lblapply, 2400, 3690, 3885, 330}, {ed->Label4, 2640, 4440, 3495, 375}};
+    for (const auto &p : places) {
+        const QRect want(qRound(p.left * f[0] / 15), qRound(p.top * f[1] / 15), qRound(p.width * f[0] / 15),
+                         qRound(p.height * f[1] / 15));
+        const QRect got = p.w->geometry();
+        QVERIFY2(qAbs(got.left() - want.left()) <= 1 && qAbs(got.top() - want.top()) <= 1
+                     && qAbs(got.width() - want.width()) <= 1 && qAbs(got.height() - want.height()) <= 1,
+                 qPrintable(p.w->objectName()));
+    }
     ed->mnuFileSave->trigger();
     QCOMPARE(decodeUserSettings(Scratch::read(t.inst.prog("TEACHER.VZ")))->ProgramSlot[4].Options, 1);
 }

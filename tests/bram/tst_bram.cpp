@@ -18,6 +18,8 @@ private Q_SLOTS:
     void speakingModes_data();
     void speakingModes();
     void badStartAfterTwoWords();
+    void pausesEndAtMidnight_data();
+    void pausesEndAtMidnight();
     void wrongWordGreysAndRightWordSolves();
     void questionPictureFits_data();
     void questionPictureFits();
@@ -140,6 +142,38 @@ void TestBram::badStartAfterTwoWords()
         QVERIFY(g.game().lblright[i]->isHidden());
     }
     QCOMPARE(g.starts(), QStringList({"h", "p", "d", "v"})); // same starts, same places
+}
+
+void TestBram::pausesEndAtMidnight_data()
+{
+    QTest::addColumn<bool>("badStart"); // the pause after a bad start, or after the third word
+    QTest::addColumn<float>("clock");
+    QTest::addColumn<int>("pauses");
+    QTest::newRow("bad start, half a second to midnight: ends at the wrap") << true << 86399.5f << 1;
+    QTest::newRow("bad start, one second past midnight: ends at once") << true << 1.0f << 0;
+    QTest::newRow("third word, half a second to midnight: ends at the wrap") << false << 86399.5f << 1;
+    QTest::newRow("third word, one second past midnight: ends at once") << false << 1.0f << 0;
+}
+
+void TestBram::pausesEndAtMidnight()
+{
+    QFETCH(bool, badStart);
+    QFETCH(float, clock);
+    QFETCH(int, pauses);
+    BramGame g;
+    g.makeData();
+    g.start();
+    g.next();
+    g.makeWords({"h", "p"});
+    int waited = 0;
+    g.seams.onIdle = [&] {
+        if (++waited > 1000)
+            throw std::runtime_error("the pause did not end");
+    };
+    g.seams.clockAt = clock;
+    g.makeWords({badStart ? QString("v") : QString("d")});
+    QCOMPARE(waited, pauses);
+    QCOMPARE(g.game().lblinstr->text(), badStart ? QString("Make  three  words") : QString("Which  is  the  missing  word?"));
 }
 
 void TestBram::wrongWordGreysAndRightWordSolves()

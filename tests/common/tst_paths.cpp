@@ -27,6 +27,8 @@ private Q_SLOTS:
     void findFile();
     void findFileAsksUntilTheFileIsThere_data();
     void findFileAsksUntilTheFileIsThere();
+    void findFileWaitEndsAtMidnight_data();
+    void findFileWaitEndsAtMidnight();
 };
 
 void TestPaths::nameToStem_data()
@@ -262,6 +264,45 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     const GlobalSettings onDisk = *decodeGlobalSettings(Scratch::read(scratch.prog("GLOBSET.VZ")));
     QCOMPARE(onDisk.DataDirSetting.trimmed() == other, saved);
     QCOMPARE(seams.busyDepth, 0);
+}
+
+void TestPaths::findFileWaitEndsAtMidnight_data()
+{
+    QTest::addColumn<bool>("bram");
+    QTest::addColumn<float>("clock");
+    QTest::addColumn<int>("pauses"); // steps of the wait between the two windows
+    QTest::newRow("Blendwise, half a second to midnight: ends at the wrap") << true << 86399.5f << 1;
+    QTest::newRow("Blendwise, one second past midnight: ends at once") << true << 1.0f << 0;
+    QTest::newRow("Sentences, half a second to midnight: ends at the wrap") << false << 86399.5f << 1;
+    QTest::newRow("Sentences, one second past midnight: ends at once") << false << 1.0f << 0;
+}
+
+void TestPaths::findFileWaitEndsAtMidnight()
+{
+    QFETCH(bool, bram);
+    QFETCH(float, clock);
+    QFETCH(int, pauses);
+    Scratch scratch;
+    ScriptedSeams seams;
+    Common common(bram ? ProgramTraits::bram() : ProgramTraits::tula(), seams);
+    common.ProgramDir = scratch.programDir();
+    common.DataDir = scratch.dataDir();
+    int waited = 0;
+    seams.onIdle = [&] {
+        if (++waited > 1000)
+            throw std::runtime_error("the wait did not end");
+    };
+    seams.onNoData = [&](Common &c) {
+        if (seams.noDataShown == 2)
+            Scratch::write(scratch.data(QStringLiteral("WAVS/CLICK.WAV")), "RIFF");
+        c.MessageChannel = QStringLiteral("AGAIN");
+        seams.clockAt = clock;
+        waited = 0;
+    };
+    const QString path = common.FindFile(QStringLiteral("WAVS\\CLICK.WAV"), 1);
+    QVERIFY(fileExists(path));
+    QCOMPARE(seams.noDataShown, 2);
+    QCOMPARE(waited, pauses);
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

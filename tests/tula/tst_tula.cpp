@@ -20,6 +20,8 @@ private Q_SLOTS:
     void firstPassIsRemembered();
     void unknownStory();
     void wrongEndingTwiceThenRight();
+    void answerWaitsEndAtMidnight_data();
+    void answerWaitsEndAtMidnight();
     void quotedEndingAndStart();
     void fontFitsALongEnding();
     void questionPictureFits_data();
@@ -214,6 +216,33 @@ void TestTula::wrongEndingTwiceThenRight()
     g.game().Label_Click(1);
     QVERIFY(g.seams.sounds.isEmpty());
     QCOMPARE(t.Label[1]->y(), t.y(870));
+}
+
+void TestTula::answerWaitsEndAtMidnight_data()
+{
+    QTest::addColumn<float>("clock");
+    QTest::addColumn<int>("pauses");
+    QTest::newRow("half a second to midnight: ends at the wrap") << 86399.5f << 1;
+    QTest::newRow("one second past midnight: ends at once") << 1.0f << 0;
+}
+
+void TestTula::answerWaitsEndAtMidnight()
+{
+    QFETCH(float, clock);
+    QFETCH(int, pauses);
+    TulaGame g;
+    g.makeData();
+    g.start();
+    g.goTo(2);
+    int waited = 0;
+    g.seams.onIdle = [&] {
+        if (++waited > 1000)
+            throw std::runtime_error("the wait did not end");
+    };
+    g.seams.clockAt = clock;
+    g.answer();
+    QCOMPARE(waited, pauses);
+    QVERIFY(g.game().cmdNext->isVisible()); // the answer went on to its end
 }
 
 void TestTula::quotedEndingAndStart()

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void logHeldByAnotherProgram_data();
     void logHeldByAnotherProgram();
     void lockedDownFolderStillTakesTheEntry();
+    void fullDiskLeavesTheLogWhole();
     void entryIsFoundInItsSection_data();
     void entryIsFoundInItsSection();
     void sessionTimeText_data();
@@ -269,6 +270,23 @@ void TestTrackLog::lockedDownFolderStillTakesTheEntry()
     QCOMPARE(result, int16_t(-1));
     QCOMPARE(f.logText(), section("Bob", entry("b1")) + section("Ann") + "entry" + kCrLf);
     QCOMPARE(QDir(f.scratch.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("LOG.VZ")});
+}
+
+void TestTrackLog::fullDiskLeavesTheLogWhole()
+{
+    LogFixture f;
+    const QByteArray before = section("Bob", entry("b1"));
+    f.writeLog(before);
+    {
+        FileSizeLimit full(64); // the new log cannot be written out
+        QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(0));
+    }
+    QCOMPARE(f.logText(), before);
+    QCOMPARE(QDir(f.scratch.programDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("LOG.VZ")}); // no half-written file, no lock left
+    // Once there is room again, the next session is written.
+    QCOMPARE(f.common.AppendSessionToLog(QStringLiteral("entry"), QStringLiteral("Ann")), int16_t(-1));
+    QCOMPARE(f.logText(), before + section("Ann") + "entry" + kCrLf);
 }
 
 void TestTrackLog::entryIsFoundInItsSection_data()

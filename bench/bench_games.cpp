@@ -41,8 +41,8 @@ Figures timeIt(int runs, const std::function<void()> &prepare, const std::functi
 bool report(const QByteArray &what, QSize size, Figures f)
 {
     const bool ok = f.median < 8.0;
-    std::printf("%-44s %4d x %-4d  median %6.2f ms  worst %6.2f ms  %s\n", what.constData(), size.width(), size.height(), f.median,
-                f.worst, ok ? "ok" : "TOO SLOW");
+    std::printf("%-44s %4d x %-4d  median %6.2f ms  worst %6.2f ms  %s\n", what.constData(), size.width(),
+                size.height(), f.median, f.worst, ok ? "ok" : "TOO SLOW");
     return ok;
 }
 

@@ -29,7 +29,8 @@ void makeInstallation(const QString &folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder + QStringLiteral("/inst"));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(VZ_DEMO_DATA), folder + QStringLiteral("/data")});
+    QProcess::execute(QStringLiteral("cp"),
+                      {QStringLiteral("-r"), QStringLiteral(VZ_DEMO_DATA), folder + QStringLiteral("/data")});
     GlobalSettings global;
     global.TeacherPassword = *scrambleText(QString(), 8);
     global.DataDirSetting = QStringLiteral("DATA-FOLDER");
@@ -40,7 +41,7 @@ void makeInstallation(const QString &folder)
 }
 
 struct Figures {
-    double pageTurn = 0; // Next to a question page
+    double pageTurn = 0;  // Next to a question page
     double wholePage = 0; // Next to the question's picture
 };
 

@@ -163,7 +163,7 @@ void frmBram::ShowPage()
             Linejoin[i]->setColour(blue);
         }
         for (QWidget *w : std::initializer_list<QWidget *>{lblsentence[0], lblsentence[1], lblCredits, lblTitle,
-                                                          lblinstr, Line1, Shape1})
+                                                           lblinstr, Line1, Shape1})
             w->hide();
         LoadQuestion();
         cmdNext->hide();
@@ -312,7 +312,8 @@ void frmBram::showQuestionPicture()
         return;
     Picframe->setPixmap(QPixmap::fromImage(picture));
     const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-    QuestionPicture = fitQuestionPicture(int(std::lround(picture.width() * tx)), int(std::lround(picture.height() * ty)));
+    QuestionPicture = fitQuestionPicture(int(std::lround(picture.width() * tx)),
+                                         int(std::lround(picture.height() * ty)));
     placeTwips(Picframe, QuestionPicture);
     Picframe->show();
 }

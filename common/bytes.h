@@ -11,10 +11,7 @@ class ByteReader {
 public:
     explicit ByteReader(QByteArrayView bytes) : m_bytes(bytes) {}
     uint8_t byteAt(qsizetype offset) const { return uint8_t(m_bytes[offset]); }
-    int16_t int16At(qsizetype offset) const
-    {
-        return int16_t(uint16_t(byteAt(offset) | (byteAt(offset + 1) << 8)));
-    }
+    int16_t int16At(qsizetype offset) const { return int16_t(uint16_t(byteAt(offset) | (byteAt(offset + 1) << 8))); }
     uint16_t uint16At(qsizetype offset) const { return uint16_t(int16At(offset)); }
     int32_t int32At(qsizetype offset) const
     {

@@ -102,8 +102,11 @@ bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
         return false;
     SeamsWaiter waiter(m_seams);
     const UpdateResult result = updateSharedFile(
-        {lock, programFile(fileName), MaxRecordFileBytes,
-         [&](const std::optional<QByteArray> &before) { return recordOverStart(record, before); }, {}},
+        {lock,
+         programFile(fileName),
+         MaxRecordFileBytes,
+         [&](const std::optional<QByteArray> &before) { return recordOverStart(record, before); },
+         {}},
         waiter);
     return result == UpdateResult::Written;
 }
@@ -127,10 +130,11 @@ bool Common::SaveGlobalSettings(int16_t showMessage)
         ok = writeProgramFile(QStringLiteral("GLOBSET.VZ"), encodeGlobalSettings(GlobalSettings));
     }
     if (!ok && showMessage != 0) {
-        m_seams.message(MessageIcon::Warning, QStringLiteral("Can't write"),
-                        QStringLiteral("It was not possible to save the details concerning tracking or usernames or the password.")
-                            + CrLf + CrLf + QStringLiteral("Any changes you have made have been be cancelled."),
-                        MessageButtons::Ok);
+        m_seams.message(
+            MessageIcon::Warning, QStringLiteral("Can't write"),
+            QStringLiteral("It was not possible to save the details concerning tracking or usernames or the password.")
+                + CrLf + CrLf + QStringLiteral("Any changes you have made have been be cancelled."),
+            MessageButtons::Ok);
         LoadGlobalSettings();
     }
     return ok;
@@ -229,16 +233,18 @@ int16_t Common::AppendSessionToLog(const QString &entry, const QString &name)
         // is enough, the retries would only repeat it.
         m_logFullTold = true;
         m_seams.message(MessageIcon::Information, QStringLiteral("Log too long"),
-                        QStringLiteral("Message for teacher.") + CrLf + CrLf + QStringLiteral("The tracking log file is full.")
-                            + CrLf + CrLf + QStringLiteral("Please delete some of it."),
+                        QStringLiteral("Message for teacher.") + CrLf + CrLf
+                            + QStringLiteral("The tracking log file is full.") + CrLf + CrLf
+                            + QStringLiteral("Please delete some of it."),
                         MessageButtons::Ok);
     }
     if (result != UpdateResult::Written)
         return 0;
     if (outcome == LogAppend::NearlyFull)
         m_seams.message(MessageIcon::Information, QStringLiteral("Log too long"),
-                        QStringLiteral("Message for teacher.") + CrLf + CrLf + QStringLiteral("The tracking log file is nearly full.")
-                            + CrLf + CrLf + QStringLiteral("Please delete some of it."),
+                        QStringLiteral("Message for teacher.") + CrLf + CrLf
+                            + QStringLiteral("The tracking log file is nearly full.") + CrLf + CrLf
+                            + QStringLiteral("Please delete some of it."),
                         MessageButtons::Ok);
     return -1;
 }

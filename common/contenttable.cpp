@@ -74,7 +74,8 @@ WordStartTable parseWordStartTable(const QString &tsv)
     });
     for (const WordStartEntry &e : table.entries)
         if (int(e.records.size()) != e.pageCount - 2)
-            table.errors.append({0, u"%1 has %2 question pages, not %3"_s.arg(e.stem).arg(e.records.size()).arg(e.pageCount - 2)});
+            table.errors.append(
+                {0, u"%1 has %2 question pages, not %3"_s.arg(e.stem).arg(e.records.size()).arg(e.pageCount - 2)});
     return table;
 }
 

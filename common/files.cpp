@@ -58,7 +58,8 @@ QStringList folderEntries(const QString &dir)
         return it->entries;
     if (listings.size() > 64)
         listings.clear();
-    Listing fresh{changed, now, QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
+    Listing fresh{changed, now,
+                  QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
     listings.insert(dir, fresh);
     return fresh.entries;
 }

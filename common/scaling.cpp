@@ -47,8 +47,8 @@ bool useLargeButtons(float pictureFactor)
     return pictureFactor > 0.74f;
 }
 
-TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t height,
-                         const std::array<float, 3> &factors, bool titlePage)
+TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t height, const std::array<float, 3> &factors,
+                         bool titlePage)
 {
     const float sx = factors[0], sy = factors[1], sp = factors[2];
     TwipRect r{int(roundHalfEven(left * sx)), int(roundHalfEven(top * sy)), int(roundHalfEven(width * sp)),

@@ -44,8 +44,8 @@ struct TwipRect {
 // Where the story's first-page picture goes on the title and end pages when
 // pictures stretch; on the title page a narrower picture is centred in the
 // space the horizontal factor would give it.
-TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t height,
-                         const std::array<float, 3> &factors, bool titlePage);
+TwipRect pagePictureRect(int16_t left, int16_t top, int16_t width, int16_t height, const std::array<float, 3> &factors,
+                         bool titlePage);
 
 // A question picture of natural size w x h twips, fitted into the space below
 // the sentence (design units): at left 1110, at most maxHeight high from top

@@ -16,10 +16,10 @@ class Seams {
 public:
     virtual ~Seams() = default;
 
-    virtual float clock() = 0;        // local time, seconds since midnight
-    virtual float random() = 0;       // uniform in [0, 1)
+    virtual float clock() = 0;  // local time, seconds since midnight
+    virtual float random() = 0; // uniform in [0, 1)
     virtual void seedFromClock() {}
-    virtual void idle() {}            // one step of a pause: repaint, hold input
+    virtual void idle() {} // one step of a pause: repaint, hold input
     virtual void handlePendingInput() {}
     virtual void setBusy(bool busy) { (void)busy; } // hourglass pointer
     virtual void resetPointer() {}

@@ -52,11 +52,11 @@ bool writeSessionEntry(Common &common, const QString &entry)
                 seams.idle();
             }
         }
-        const MessageAnswer again =
-            seams.message(MessageIcon::Warning, QStringLiteral("Can't write to log"),
-                          QStringLiteral("It was not possible to update the tracking log file with details of this session.")
-                              + common.CrLf + common.CrLf + QStringLiteral("Do you want to try again?"),
-                          MessageButtons::YesNo);
+        const MessageAnswer again = seams.message(
+            MessageIcon::Warning, QStringLiteral("Can't write to log"),
+            QStringLiteral("It was not possible to update the tracking log file with details of this session.")
+                + common.CrLf + common.CrLf + QStringLiteral("Do you want to try again?"),
+            MessageButtons::YesNo);
         if (again != MessageAnswer::Yes)
             return false;
     }

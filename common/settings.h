@@ -16,11 +16,11 @@ struct GlobalSettings {
     int16_t ColourWarningOff = 0;
     QByteArray reserved2 = QByteArray(2, '\0');
     int16_t FontWarningOff = 0;
-    QString TeacherPassword;                     // char[8], scrambled
+    QString TeacherPassword; // char[8], scrambled
     QByteArray reserved14 = QByteArray(40, ' ');
     int16_t UserMode = 0;
     int16_t TrackingOn = 0;
-    QString DataDirSetting;                      // char[255]
+    QString DataDirSetting; // char[255]
 };
 
 struct ProgramSlot {

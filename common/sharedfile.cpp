@@ -36,8 +36,9 @@ bool writeAll(int fd, QByteArrayView bytes, qint64 offset = -1)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes.data() + done, size_t(bytes.size() - done))
-                                     : ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+        const ssize_t n = offset < 0
+                              ? ::write(fd, bytes.data() + done, size_t(bytes.size() - done))
+                              : ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -297,7 +298,8 @@ UpdateResult updateInPlace(const SharedFileUpdate &update, LockWaiter &waiter, c
         return UpdateResult::Failed;
     UpdateResult result = UpdateResult::Busy;
     if (lockRange(fd, waiter, timing)) {
-        const std::optional<QByteArray> before = readWhole(update, waiter, [&] { return readUpTo(fd, update.maxBytes); });
+        const std::optional<QByteArray> before = readWhole(update, waiter,
+                                                           [&] { return readUpTo(fd, update.maxBytes); });
         const std::optional<QByteArray> after = update.change(before);
         result = after ? writeInPlace(fd, before, *after) : UpdateResult::Unchanged;
     }
@@ -444,14 +446,10 @@ LockResult FolderLock::acquire()
     for (;;) {
         const Try tried = tryCreate();
         switch (tried) {
-        case Try::Acquired:
-            m_held = true;
-            return LockResult::Acquired;
-        case Try::NoCreateRights:
-            return LockResult::NoCreateRights;
+        case Try::Acquired: m_held = true; return LockResult::Acquired;
+        case Try::NoCreateRights: return LockResult::NoCreateRights;
         case Try::Failed:
-        case Try::Held:
-            break;
+        case Try::Held: break;
         }
         const qint64 now = m_waiter.elapsedMs();
         if (start < 0)
@@ -479,15 +477,10 @@ LockResult FolderLock::acquire()
             bool stale = false;
             switch (holder) {
             case Holder::Gone:
-            case Holder::Us:
-                stale = true;
-                break;
+            case Holder::Us: stale = true; break;
             case Holder::Unknown:
-            case Holder::Alive:
-                break;
-            case Holder::OtherPc:
-                stale = old || now - seenSince >= m_timing.staleMs;
-                break;
+            case Holder::Alive: break;
+            case Holder::OtherPc: stale = old || now - seenSince >= m_timing.staleMs; break;
             }
             if (stale && tryBreak(seen)) {
                 m_brokeStale = true;
@@ -520,14 +513,10 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
 {
     FolderLock lock(update.lockPath, waiter, timing);
     switch (lock.acquire()) {
-    case LockResult::Acquired:
-        break;
-    case LockResult::NoCreateRights:
-        return updateInPlace(update, waiter, timing);
-    case LockResult::Busy:
-        return UpdateResult::Busy;
-    case LockResult::Failed:
-        return UpdateResult::Failed;
+    case LockResult::Acquired: break;
+    case LockResult::NoCreateRights: return updateInPlace(update, waiter, timing);
+    case LockResult::Busy: return UpdateResult::Busy;
+    case LockResult::Failed: return UpdateResult::Failed;
     }
     const QString real = resolveForWrite(update.filePath);
     if (real.isEmpty())
@@ -576,7 +565,9 @@ std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString 
     // Still missing: a writer may have died halfway through replacing it.
     if (!lockPath.isEmpty() && !fileExists(filePath) && !resolveForWrite(filePath).isEmpty()) {
         bool found = false;
-        SharedFileUpdate update{lockPath, filePath, maxBytes,
+        SharedFileUpdate update{lockPath,
+                                filePath,
+                                maxBytes,
                                 [&](const std::optional<QByteArray> &before) {
                                     found = before.has_value();
                                     return std::optional<QByteArray>();

@@ -13,9 +13,9 @@ namespace vz {
 class LockWaiter {
 public:
     virtual ~LockWaiter() = default;
-    virtual qint64 elapsedMs() = 0;   // never goes back
-    virtual void pause(int ms) = 0;   // holds input, keeps the window painted
-    virtual double random() = 0;      // in [0, 1): spreads the retries of many PCs
+    virtual qint64 elapsedMs() = 0; // never goes back
+    virtual void pause(int ms) = 0; // holds input, keeps the window painted
+    virtual double random() = 0;    // in [0, 1): spreads the retries of many PCs
 };
 
 // The waits of a program with no window: the steady clock and real sleeps.

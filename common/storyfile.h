@@ -48,10 +48,10 @@ enum class StoryError { None, File, BadFile, BadFrame };
 
 struct StoryData {
     StoryError error = StoryError::None;
-    QByteArray magic;                 // item 1 as read
-    std::vector<QByteArray> header;   // the six header lines
-    int16_t frameCount = 0;           // N, from header line 2
-    std::vector<StoryPage> pages;     // pages 1..N at indexes 0..N-1
+    QByteArray magic;               // item 1 as read
+    std::vector<QByteArray> header; // the six header lines
+    int16_t frameCount = 0;         // N, from header line 2
+    std::vector<StoryPage> pages;   // pages 1..N at indexes 0..N-1
 };
 
 // A story file is a few kilobytes; anything far larger is not one.

@@ -53,8 +53,8 @@ void BlankMissingWord(const QString &correctWord, std::array<QString, 2> &lblsen
     const QString &s = lblsentence[size_t(state.SentenceWithWord)];
     state.SentencePrefix = s.left(p);
     state.SentenceSuffix = s.mid(p + correctWord.size());
-    lblsentence[size_t(state.SentenceWithWord)] =
-        state.SentencePrefix + QString(correctWord.size(), u'_') + state.SentenceSuffix;
+    lblsentence[size_t(state.SentenceWithWord)] = state.SentencePrefix + QString(correctWord.size(), u'_')
+                                                  + state.SentenceSuffix;
 }
 
 } // namespace vz

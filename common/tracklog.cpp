@@ -12,8 +12,9 @@ std::optional<QStringList> decodeUserList(QByteArrayView bytes)
         return std::nullopt;
     const auto record = [&](qsizetype i) {
         const qsizetype at = i * UserRecordLength;
-        QByteArray r = at < bytes.size() ? bytes.sliced(at, qMin<qsizetype>(UserRecordLength, bytes.size() - at)).toByteArray()
-                                         : QByteArray();
+        QByteArray r = at < bytes.size()
+                           ? bytes.sliced(at, qMin<qsizetype>(UserRecordLength, bytes.size() - at)).toByteArray()
+                           : QByteArray();
         return trimSpaces(fromAnsi(r));
     };
     QStringList list{record(0)};

@@ -60,8 +60,8 @@ std::optional<Located> locate(QByteArrayView bytes)
         }
         at = body + size + (size & 1); // chunks are padded to an even length
     }
-    if (!haveFormat || !haveData || found.info.channels < 1 || found.info.sampleRate < 1 || found.info.blockAlign < 1 ||
-        found.info.dataBytes < found.info.blockAlign)
+    if (!haveFormat || !haveData || found.info.channels < 1 || found.info.sampleRate < 1 || found.info.blockAlign < 1
+        || found.info.dataBytes < found.info.blockAlign)
         return std::nullopt;
     return found;
 }

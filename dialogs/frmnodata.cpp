@@ -84,19 +84,20 @@ void frmNoData::Form_Load()
     const QString crlf = c.CrLf, para = crlf + crlf;
     if (m_request == u"STARTUPGREEN") {
         m_prompt = Prompt::Green;
-        lblInstr->setText(u"VZ GREEN CD not found!"_s + para
-                          + u"If you are running from CD, please insert the VZ GREEN CD now, then click on 'Try again'."_s
-                          + para
-                          + u"If you have only recently inserted the CD, please wait a while before clicking on 'Try again',"_s
-                          + u" because your computer may take some time to recognise the new CD."_s + para
-                          + u"If you are sure the VZ GREEN CD is in the drive (you must use the CD drive from which you "
-                            "installed it), or if you are not running from CD, please click on 'Details'."_s);
+        lblInstr->setText(
+            u"VZ GREEN CD not found!"_s + para
+            + u"If you are running from CD, please insert the VZ GREEN CD now, then click on 'Try again'."_s + para
+            + u"If you have only recently inserted the CD, please wait a while before clicking on 'Try again',"_s
+            + u" because your computer may take some time to recognise the new CD."_s + para
+            + u"If you are sure the VZ GREEN CD is in the drive (you must use the CD drive from which you "
+              "installed it), or if you are not running from CD, please click on 'Details'."_s);
     } else if (m_request == u"AGAIN") {
         m_prompt = Prompt::Success;
-        lblInstr->setText(u"SUCCESS!"_s + para + u"The file was found at the new data directory which you gave, namely"_s
-                          + para + c.DataDir + para
-                          + u"Do you want to save this change, and use this new directory PERMANENTLY as the data directory?"_s
-                          + para + u"(If you answer \"No\", the change will apply for this session only.)"_s);
+        lblInstr->setText(
+            u"SUCCESS!"_s + para + u"The file was found at the new data directory which you gave, namely"_s + para
+            + c.DataDir + para
+            + u"Do you want to save this change, and use this new directory PERMANENTLY as the data directory?"_s + para
+            + u"(If you answer \"No\", the change will apply for this session only.)"_s);
         cmdQuit->hide();
         cmdAgain->setText(u"&Yes"_s);
         cmdDetails->setText(u"&No"_s);

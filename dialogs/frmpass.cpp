@@ -21,9 +21,10 @@ frmPass::frmPass(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell
     setColours(this, Qt::white, Palette16::lightRed);
     Label1 = new QLabel(u"PASSWORD"_s, this);
     Label1->setObjectName(u"Label1"_s);
-    Label2 = new QLabel(u"       This is for teacher use only.       Please type the password, then hit ENTER or click on "
-                        "the green tick.  Use the cross to cancel.  Read the manual if you have forgotten the password!"_s,
-                        this);
+    Label2 = new QLabel(
+        u"       This is for teacher use only.       Please type the password, then hit ENTER or click on "
+        "the green tick.  Use the cross to cancel.  Read the manual if you have forgotten the password!"_s,
+        this);
     Label2->setObjectName(u"Label2"_s);
     Label2->setWordWrap(true);
     for (QLabel *l : {Label1, Label2}) {

@@ -38,14 +38,15 @@ frmSettings::frmSettings(Shell &shell, const QStringList &storyFiles) : GameForm
     };
     Label1 = label(u"Label1"_s, u"Click here to save these settings."_s);
     Label2 = label(u"Label2"_s, u"Click here to cancel any changes you have made."_s);
-    Label6 = label(u"Label6"_s,
-                   bram ? u"These exercises can be used with any of the sixteen Green Level Story Books. You may choose "
-                          "which story is loaded when the software starts, and also whether or not the user can load "
-                          "other stories from the Green Level.  Choose whether the computer speaks every correct word, "
-                          "or just the final word, or does not speak at all."_s
-                        : u"These exercises can be used with any of the sixteen Green Level Story Books.  You may choose "
-                          "which story is loaded when the software starts, and also whether or not the user can load "
-                          "other stories from the Green Level."_s);
+    Label6 = label(
+        u"Label6"_s,
+        bram ? u"These exercises can be used with any of the sixteen Green Level Story Books. You may choose "
+               "which story is loaded when the software starts, and also whether or not the user can load "
+               "other stories from the Green Level.  Choose whether the computer speaks every correct word, "
+               "or just the final word, or does not speak at all."_s
+             : u"These exercises can be used with any of the sixteen Green Level Story Books.  You may choose "
+               "which story is loaded when the software starts, and also whether or not the user can load "
+               "other stories from the Green Level."_s);
     Shape1 = new FilledShape(white, black, this);
     Shape1->setObjectName(u"Shape1"_s);
     Shape2 = new FilledShape(lightYellow, lightYellow, this);
@@ -156,7 +157,8 @@ void frmSettings::layOut()
     place(cmdCancel, 1320, 840, 1095, 495);
     place(Label1, 2880, 360, 3855, 375);
     place(Label2, 2880, 960, 5415, 375);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmdSave, cmdCancel, Label1, Label2, Label4, combo_file, Check3D1})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cmdSave, cmdCancel, Label1, Label2, Label4, combo_file, Check3D1})
         w->setFont(font(9.9, true));
     Label6->setFont(font(9.9, false));
     lblOwner->setFont(font(12, true));

@@ -39,7 +39,6 @@ protected:
     void reject() override;
 
 private:
-
     Shell &m_shell;
     bool m_startUp = false;
     bool m_chosen = false;

@@ -78,7 +78,8 @@ void FrameWindow::place()
     const QSize screen = s.screenPixels();
     const int wTwips = int(screen.width() * s.twipsPerPixelX()), hTwips = int(screen.height() * s.twipsPerPixelY());
     setGeometry(twipsToPixels(wTwips / 6, s.twipsPerPixelX()), twipsToPixels(hTwips / 6, s.twipsPerPixelY()),
-                twipsToPixels((wTwips * 2) / 3, s.twipsPerPixelX()), twipsToPixels((hTwips * 2) / 3, s.twipsPerPixelY()));
+                twipsToPixels((wTwips * 2) / 3, s.twipsPerPixelX()),
+                twipsToPixels((hTwips * 2) / 3, s.twipsPerPixelY()));
     maximise();
 }
 
@@ -206,8 +207,8 @@ void FrameWindow::Form_Unload()
     Common &c = m_shell.common;
     if (c.SessionActivity.isEmpty() || c.GlobalSettings.TrackingOn != 1)
         return;
-    const SessionEntry entry =
-        composeSessionEntry(c.traits(), c.SessionStartText, c.SessionStartTime, m_shell.seams.clock());
+    const SessionEntry entry = composeSessionEntry(c.traits(), c.SessionStartText, c.SessionStartTime,
+                                                   m_shell.seams.clock());
     c.SessionStartText = entry.startLine;
     c.SessionActivity = entry.activityLine;
     writeSessionEntry(c, c.SessionStartText + c.CrLf + c.SessionActivity);

@@ -85,8 +85,7 @@ void GameForm::resizeEvent(QResizeEvent *event)
         if (!shape.accepted) {
             // One move; the resize it causes lays the window out.
             const QSize decoration = outer.size() - frame->size();
-            frame->setGeometry(QRect(frame->geometry().topLeft(),
-                                     QSize(shape.width, shape.height) - decoration));
+            frame->setGeometry(QRect(frame->geometry().topLeft(), QSize(shape.width, shape.height) - decoration));
             return;
         }
     }

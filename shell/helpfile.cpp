@@ -50,9 +50,8 @@ QStringList HelpFile::keysStartingWith(const QString &partial) const
         for (const QString &key : topic.keys)
             if (key.startsWith(typed, Qt::CaseInsensitive) && !keys.contains(key, Qt::CaseInsensitive))
                 keys << key;
-    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return keys;
 }
 

@@ -34,7 +34,8 @@ HelpWindow::HelpWindow(HelpFile file, const QString &programTitle, QWidget *pare
     resize(760, 520);
 
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &typed) { showPartialKeySearch(typed); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { choose(m_list->currentRow() < 0 ? 0 : m_list->currentRow()); });
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { choose(m_list->currentRow() < 0 ? 0 : m_list->currentRow()); });
     connect(m_list, &QListWidget::currentRowChanged, this, &HelpWindow::choose);
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
 }

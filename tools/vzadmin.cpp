@@ -314,15 +314,16 @@ int cmdShow(QStringList args)
     out() << "User mode: " << g.UserMode << " (" << modeText(g.UserMode) << ")\n";
     out() << "Tracking log: " << (g.TrackingOn == 1 ? "on" : "off") << "\n";
     out() << "Teacher password: " << (UnscrambleText(g.TeacherPassword, 8).isEmpty() ? "none" : "set") << "\n";
-    out() << "Data folder: " << (trimSpaces(g.DataDirSetting).isEmpty() ? QStringLiteral("(set at the first start)")
-                                                                       : trimSpaces(g.DataDirSetting))
+    out() << "Data folder: "
+          << (trimSpaces(g.DataDirSetting).isEmpty() ? QStringLiteral("(set at the first start)")
+                                                     : trimSpaces(g.DataDirSetting))
           << "\n";
     out() << "Users: " << readUsers(dir).join(QStringLiteral(", ")) << "\n";
     const auto slot = [&](const char *program, int k) {
         const ProgramSlot &s = t.ProgramSlot[size_t(k)];
         const QString story = trimSpaces(s.Story);
-        out() << program << " (TEACHER.VZ): start-up story " << (story.isEmpty() ? QStringLiteral("(first found)") : story)
-              << ", options " << s.Options << "\n";
+        out() << program << " (TEACHER.VZ): start-up story "
+              << (story.isEmpty() ? QStringLiteral("(first found)") : story) << ", options " << s.Options << "\n";
     };
     slot("Blendwise", UserSettings::BramSlot);
     slot("Sentences", UserSettings::TulaSlot);
@@ -493,7 +494,10 @@ int cmdStory(QStringList args)
             QJsonArray header;
             for (const QByteArray &line : data.header)
                 header.append(fromAnsi(line));
-            const QJsonObject doc{{u"header"_s, header}, {u"frames"_s, data.frameCount}, {u"pageCount"_s, pageCount}, {u"pages"_s, pages}};
+            const QJsonObject doc{{u"header"_s, header},
+                                  {u"frames"_s, data.frameCount},
+                                  {u"pageCount"_s, pageCount},
+                                  {u"pages"_s, pages}};
             out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
             return 0;
         }
@@ -502,8 +506,8 @@ int cmdStory(QStringList args)
         out() << "Page count: " << pageCount << "\n";
         for (size_t i = 0; i < data.pages.size(); ++i) {
             const StoryPage &p = data.pages[i];
-            out() << "Page " << (i + 1) << ": picture " << fromAnsi(p.PagePicture) << ", left " << p.PageLeft << ", top "
-                  << p.PageTop << ", width " << p.PageWidth << ", height " << p.PageHeight;
+            out() << "Page " << (i + 1) << ": picture " << fromAnsi(p.PagePicture) << ", left " << p.PageLeft
+                  << ", top " << p.PageTop << ", width " << p.PageWidth << ", height " << p.PageHeight;
             if (!p.PageNext.isEmpty())
                 out() << ", next \"" << fromAnsi(p.PageNext) << "\"";
             out() << "\n";
@@ -552,9 +556,9 @@ int main(int argc, char **argv)
     }
     const QString command = args.takeFirst();
     const std::map<QString, std::function<int(QStringList)>> commands{
-        {u"init"_s, cmdInit},         {u"show"_s, cmdShow}, {u"users"_s, cmdUsers}, {u"password"_s, cmdPassword},
-        {u"mode"_s, cmdMode},         {u"tracking"_s, cmdTracking}, {u"log"_s, cmdLog},   {u"story"_s, cmdStory},
-        {u"check-data"_s, cmdCheckData}};
+        {u"init"_s, cmdInit},         {u"show"_s, cmdShow},   {u"users"_s, cmdUsers},
+        {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},   {u"tracking"_s, cmdTracking},
+        {u"log"_s, cmdLog},           {u"story"_s, cmdStory}, {u"check-data"_s, cmdCheckData}};
     const auto it = commands.find(command);
     try {
         if (it == commands.end())

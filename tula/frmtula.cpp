@@ -219,8 +219,8 @@ void frmTula::showQuestionPicture()
         return;
     Picframe->setPixmap(QPixmap::fromImage(picture));
     const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-    QuestionPicture = fitQuestionPicture(int(std::lround(picture.width() * tx)), int(std::lround(picture.height() * ty)),
-                                         1590, 5010);
+    QuestionPicture = fitQuestionPicture(int(std::lround(picture.width() * tx)),
+                                         int(std::lround(picture.height() * ty)), 1590, 5010);
     placeTwips(Picframe, QuestionPicture);
     Picframe->show();
 }

@@ -10,6 +10,6 @@ int main(int argc, char **argv)
     static vz::SentenceMemory memory;
     return vz::runProgram(
         vz::ProgramTraits::tula(),
-        [](vz::Shell &shell) { return new vz::frmTula(shell, vz::builtInSentenceTable(), memory); },
-        vz::installDialogs, argc, argv);
+        [](vz::Shell &shell) { return new vz::frmTula(shell, vz::builtInSentenceTable(), memory); }, vz::installDialogs,
+        argc, argv);
 }

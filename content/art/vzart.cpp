@@ -88,7 +88,8 @@ int main(int argc, char **argv)
             return usage(parser, u"compose needs --story"_s);
         if (!parseSize(parser.value(titleOpt), &titleSize))
             return usage(parser, u"bad --title-size \"%1\""_s.arg(parser.value(titleOpt)));
-        const StoryComposeReport report = composeStory(library, parser.value(storyOpt), parser.value(outOpt), titleSize);
+        const StoryComposeReport report = composeStory(library, parser.value(storyOpt), parser.value(outOpt),
+                                                       titleSize);
         for (const QString &e : report.errors)
             err() << e << '\n';
         QTextStream(stdout) << report.written.size() << " pictures written to " << parser.value(outOpt) << '\n';
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
             err() << "draw line: " << e << '\n';
         if (canvas.isNull())
             return 1;
-        const QImage out = size == canvas.size() ? canvas : canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage out = size == canvas.size() ? canvas
+                                                 : canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!out.save(parser.value(outOpt))) {
             err() << "cannot write " << parser.value(outOpt) << '\n';
             return 1;

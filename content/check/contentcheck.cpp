@@ -368,9 +368,9 @@ bool decodable(const QString &word, const QString &sound, const QList<Grapheme> 
                     if (w[i] != g.letters[0])
                         continue;
                     for (const Grapheme &cons : graphemes) {
-                        if (cons.finalOnly || cons.letters.contains(u'_') ||
-                            std::any_of(cons.letters.begin(), cons.letters.end(), isVowelLetter) ||
-                            QStringView(w).mid(i + 1, cons.letters.size()) != cons.letters)
+                        if (cons.finalOnly || cons.letters.contains(u'_')
+                            || std::any_of(cons.letters.begin(), cons.letters.end(), isVowelLetter)
+                            || QStringView(w).mid(i + 1, cons.letters.size()) != cons.letters)
                             continue;
                         const qsizetype e = i + 1 + cons.letters.size();
                         const QStringView rest = QStringView(w).mid(e + 1);

@@ -16,12 +16,12 @@
 namespace vz::test {
 
 inline const char kTable[] = "story\t49ship\t8\n"
-                      "page\t2\thot\th\tp\td\tv\tz\tCOL02\tIt  was  a  hot  day.\t\n"
-                      "page\t3\tdock\td\tr\ts\tv\tz\tBIG\tMeg  and  Sam  ran\tto  the  dock.\n"
-                      "page\t4\tShip\tSh\tCh\tWh\tBl\tFr\tWIDE\t\"A  big  Ship!\"\tsaid  Sam.\n"
-                      "page\t5\that\th\tc\tm\tv\tz\tBAD\tThe  hat  is  on  the\tthat  mat.\n"
-                      "page\t6\tsun\ts\tb\tr\tz\tv\tCOL02\tThey  sat  in  the  sun.\t\n"
-                      "page\t7\tfun\tf\tb\tr\tz\tv\tCOL02\tIt  was  fun.\t\n";
+                             "page\t2\thot\th\tp\td\tv\tz\tCOL02\tIt  was  a  hot  day.\t\n"
+                             "page\t3\tdock\td\tr\ts\tv\tz\tBIG\tMeg  and  Sam  ran\tto  the  dock.\n"
+                             "page\t4\tShip\tSh\tCh\tWh\tBl\tFr\tWIDE\t\"A  big  Ship!\"\tsaid  Sam.\n"
+                             "page\t5\that\th\tc\tm\tv\tz\tBAD\tThe  hat  is  on  the\tthat  mat.\n"
+                             "page\t6\tsun\ts\tb\tr\tz\tv\tCOL02\tThey  sat  in  the  sun.\t\n"
+                             "page\t7\tfun\tf\tb\tr\tz\tv\tCOL02\tIt  was  fun.\t\n";
 
 // Blendwise on a scratch installation whose data folder holds story 49.
 struct BramGame {

@@ -91,14 +91,15 @@ void TestBram::speakingModes()
     g.next();
     g.seams.sounds.clear();
     g.makeWords({"h", "p", "d"});
-    g.click(g.game().lblleft[g.rowOf("p")]); // pot: wrong, a click
+    g.click(g.game().lblleft[g.rowOf("p")]);  // pot: wrong, a click
     g.click(g.game().lblright[g.rowOf("h")]); // the ending works as well as the start
     QStringList expected;
     const auto word = [&](const QString &w) {
-        const QString file = w == u"HOT" ? wordPath(g, "WAVS\\RHYMES\\HOT.WAV")
+        const QString file = w == u"HOT"   ? wordPath(g, "WAVS\\RHYMES\\HOT.WAV")
                              : w == u"DOT" ? wordPath(g, "WAVS\\WDS\\DOT.WAV")
                                            : QString(); // POT has no sound: silent
-        expected << "1 Close " << "1 Open " + file << "1 Play ";
+        expected << "1 Close "
+                 << "1 Open " + file << "1 Play ";
     };
     const QString click = wordPath(g, "WAVS\\CLICK.WAV");
     for (int i = 0; i < words.size(); ++i) {
@@ -106,7 +107,8 @@ void TestBram::speakingModes()
             break;
         word(words[i]);
     }
-    expected << "0 Close " << "0 Open " + click << "0 Play ";
+    expected << "0 Close "
+             << "0 Open " + click << "0 Play ";
     if (!words.isEmpty())
         word(words.last());
     QCOMPARE(g.seams.sounds, expected);
@@ -173,7 +175,8 @@ void TestBram::pausesEndAtMidnight()
     g.seams.clockAt = clock;
     g.makeWords({badStart ? QString("v") : QString("d")});
     QCOMPARE(waited, pauses);
-    QCOMPARE(g.game().lblinstr->text(), badStart ? QString("Make  three  words") : QString("Which  is  the  missing  word?"));
+    QCOMPARE(g.game().lblinstr->text(),
+             badStart ? QString("Make  three  words") : QString("Which  is  the  missing  word?"));
 }
 
 void TestBram::wrongWordGreysAndRightWordSolves()

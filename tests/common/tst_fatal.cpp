@@ -26,21 +26,33 @@ void TestFatal::messages_data()
     QTest::newRow("settingload") << "settingload" << p << "Blendwise"
                                  << "Fatal error.\r\n\r\nThe settings file is missing, corrupt or unavailable:\r\n\r\n"
                                     "/vz/TEACHER.VZ\r\n\r\nIf necessary, re-install the software.";
-    QTest::newRow("file") << "file" << "/vz\\USERS.VZ" << "Blendwise"
+    QTest::newRow("file") << "file"
+                          << "/vz\\USERS.VZ"
+                          << "Blendwise"
                           << "Fatal error.\r\n\r\nThis file is missing or unavailable:\r\n\r\n/vz/USERS.VZ\r\n\r\n"
                              "If necessary, re-install the software.";
-    QTest::newRow("badfile") << "badfile" << "/d\\DATA\\49ship.DAT" << "Blendwise"
+    QTest::newRow("badfile") << "badfile"
+                             << "/d\\DATA\\49ship.DAT"
+                             << "Blendwise"
                              << "Fatal error.\r\n\r\nThis data file is corrupt (bad header information):\r\n\r\n"
                                 "/d/DATA/49ship.DAT\r\n\r\nDelete it, and then if necessary re-install the software.";
-    QTest::newRow("badframe") << "badframe" << "/d/x.DAT" << "Blendwise"
-                              << "Fatal error.\r\n\r\nThis data file is corrupt (bad frame header):\r\n\r\n/d/x.DAT\r\n\r\n"
-                                 "Delete it, and then if necessary re-install the software.";
-    QTest::newRow("badstart names the data folder") << "badstart" << "" << "Unable to start"
-                                                    << "Fatal error.  Unable to open a suitable story.\r\n\r\n"
-                                                       "Please ensure that the directory\r\n/media/cd/DATA\r\n"
-                                                       "contains a data file for one of the blue level stories (33 to 48)."
-                                                       "\r\n\r\nThis software will now quit.";
-    QTest::newRow("unknown kind") << "oops" << "abc" << "Blendwise"
+    QTest::newRow("badframe")
+        << "badframe"
+        << "/d/x.DAT"
+        << "Blendwise"
+        << "Fatal error.\r\n\r\nThis data file is corrupt (bad frame header):\r\n\r\n/d/x.DAT\r\n\r\n"
+           "Delete it, and then if necessary re-install the software.";
+    QTest::newRow("badstart names the data folder")
+        << "badstart"
+        << ""
+        << "Unable to start"
+        << "Fatal error.  Unable to open a suitable story.\r\n\r\n"
+           "Please ensure that the directory\r\n/media/cd/DATA\r\n"
+           "contains a data file for one of the blue level stories (33 to 48)."
+           "\r\n\r\nThis software will now quit.";
+    QTest::newRow("unknown kind") << "oops"
+                                  << "abc"
+                                  << "Blendwise"
                                   << "Fatal error.\r\n\r\nError type: oops\r\n\r\nabc";
 }
 

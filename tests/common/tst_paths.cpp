@@ -41,8 +41,8 @@ void TestPaths::nameToStem_data()
     QTest::newRow("eight letters kept whole") << "Alexandr" << 0 << "ALEXANDR";
     QTest::newRow("nine letters: six and the sum's last digits") << "Christina" << 0 << "CHRIST77";
     QTest::newRow("hyphen, apostrophe and space dropped, 14 letters") << "Mary-Jo O'Donnell" << 0 << "MARYJO69";
-    QTest::newRow("a name far longer than any child's") << QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(20) << 0
-                                                        << "ABCDEF00";
+    QTest::newRow("a name far longer than any child's")
+        << QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(20) << 0 << "ABCDEF00";
     QTest::newRow("a with SayAasAY") << "a" << -1 << "AY";
     QTest::newRow("a without") << "a" << 0 << "UH";
     QTest::newRow("A. is a too") << "A." << 1 << "UH";
@@ -65,12 +65,25 @@ void TestPaths::joinPath_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("joined");
     QTest::addColumn<QString>("nameAfter");
-    QTest::newRow("bare drive, name with two backslashes") << "D:" << "\\\\DATA\\49SHIP.DAT" << "D:DATA\\49SHIP.DAT"
+    QTest::newRow("bare drive, name with two backslashes") << "D:"
+                                                           << "\\\\DATA\\49SHIP.DAT"
+                                                           << "D:DATA\\49SHIP.DAT"
                                                            << "DATA\\49SHIP.DAT";
-    QTest::newRow("folder ending in a backslash") << "C:\\VZ\\" << "GLOBSET.VZ" << "C:\\VZ\\GLOBSET.VZ" << "GLOBSET.VZ";
-    QTest::newRow("other folder gets one backslash") << "C:\\VZ" << "\\BMPS" << "C:\\VZ\\BMPS" << "BMPS";
-    QTest::newRow("folder ending in a slash") << "/opt/vz/" << "LOG.VZ" << "/opt/vz/LOG.VZ" << "LOG.VZ";
-    QTest::newRow("slash folder, backslash name") << "/opt/vz" << "WAVS\\CLICK.WAV" << "/opt/vz\\WAVS\\CLICK.WAV"
+    QTest::newRow("folder ending in a backslash") << "C:\\VZ\\"
+                                                  << "GLOBSET.VZ"
+                                                  << "C:\\VZ\\GLOBSET.VZ"
+                                                  << "GLOBSET.VZ";
+    QTest::newRow("other folder gets one backslash") << "C:\\VZ"
+                                                     << "\\BMPS"
+                                                     << "C:\\VZ\\BMPS"
+                                                     << "BMPS";
+    QTest::newRow("folder ending in a slash") << "/opt/vz/"
+                                              << "LOG.VZ"
+                                              << "/opt/vz/LOG.VZ"
+                                              << "LOG.VZ";
+    QTest::newRow("slash folder, backslash name") << "/opt/vz"
+                                                  << "WAVS\\CLICK.WAV"
+                                                  << "/opt/vz\\WAVS\\CLICK.WAV"
                                                   << "WAVS\\CLICK.WAV";
 }
 
@@ -127,7 +140,8 @@ void TestPaths::catalogueShape()
     for (int i = 0; i < 8; ++i) {
         const CatalogueRow &r = rows[size_t(64 + i)];
         QCOMPARE(r.stem, lists[i]);
-        QCOMPARE(r.title, i < 7 ? QStringLiteral("Up to book %1").arg(8 * (i + 1)) : QStringLiteral("All books 1 to 64"));
+        QCOMPARE(r.title,
+                 i < 7 ? QStringLiteral("Up to book %1").arg(8 * (i + 1)) : QStringLiteral("All books 1 to 64"));
         QVERIFY(r.illustrator.isEmpty() && r.authorLine.isEmpty());
     }
     QVERIFY(Catalogue::builtIn().defaultAuthorLine().startsWith(QStringLiteral("by ")));
@@ -140,15 +154,25 @@ void TestPaths::lookupStory_data()
     QTest::addColumn<QString>("author");
     QTest::addColumn<QString>("illustrator");
     const QString byDefault = Catalogue::builtIn().defaultAuthorLine();
-    QTest::newRow("upper case, extension and a trailing space") << "49SHIP.DAT " << "49 Meg and the Big Ship" << byDefault
-                                                                << "VZ Story Books team";
-    QTest::newRow("last green story") << "64chest" << "64 The Chest in the Sand" << byDefault << "VZ Story Books team";
-    QTest::newRow("word list") << "_01_24" << "Up to book 24" << byDefault << "";
-    QTest::newRow("retold") << "12hen" << "12 The Little Red Hen" << "retold by the VZ Story Books team" << "";
-    QTest::newRow("its own author line") << "41ROBOT" << "41 My Robot" << "written by the VZ Story Books team"
+    QTest::newRow("upper case, extension and a trailing space")
+        << "49SHIP.DAT "
+        << "49 Meg and the Big Ship" << byDefault << "VZ Story Books team";
+    QTest::newRow("last green story") << "64chest"
+                                      << "64 The Chest in the Sand" << byDefault << "VZ Story Books team";
+    QTest::newRow("word list") << "_01_24"
+                               << "Up to book 24" << byDefault << "";
+    QTest::newRow("retold") << "12hen"
+                            << "12 The Little Red Hen"
+                            << "retold by the VZ Story Books team"
+                            << "";
+    QTest::newRow("its own author line") << "41ROBOT"
+                                         << "41 My Robot"
+                                         << "written by the VZ Story Books team"
                                          << "VZ Story Books team";
-    QTest::newRow("unknown stem") << "65zzz" << "" << byDefault << "";
-    QTest::newRow("a stem is matched whole") << "49shi" << "" << byDefault << "";
+    QTest::newRow("unknown stem") << "65zzz"
+                                  << "" << byDefault << "";
+    QTest::newRow("a stem is matched whole") << "49shi"
+                                             << "" << byDefault << "";
 }
 
 void TestPaths::lookupStory()
@@ -170,26 +194,37 @@ void TestPaths::findFile_data()
     QTest::addColumn<bool>("bram");
     QTest::addColumn<QStringList>("files"); // "prog/..." or "data/..."
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("found");     // relative to the scratch folder; empty: nothing
+    QTest::addColumn<QString>("found"); // relative to the scratch folder; empty: nothing
     QTest::addColumn<QString>("nameAfter");
-    QTest::newRow("program folder first") << true << QStringList{"prog/WAVS/CLICK.WAV", "data/WAVS/CLICK.WAV"}
-                                          << "WAVS\\CLICK.WAV" << "prog\\WAVS\\CLICK.WAV" << "WAVS\\CLICK.WAV";
-    QTest::newRow("then the data folder") << true << QStringList{"data/BMPS/49ship/COL02.BMP"}
-                                          << "BMPS\\49ship\\COL02.BMP" << "data\\BMPS\\49ship\\COL02.BMP"
-                                          << "BMPS\\49ship\\COL02.BMP";
-    QTest::newRow("found without regard to case") << true << QStringList{"data/bmps/49SHIP/col02.bmp"}
-                                                  << "BMPS\\49ship\\COL02.BMP" << "data\\BMPS\\49ship\\COL02.BMP"
-                                                  << "BMPS\\49ship\\COL02.BMP";
-    QTest::newRow("word sound under WDS in Blendwise") << true << QStringList{"data/WAVS/WDS/SHIP.WAV"}
-                                                       << "WAVS\\RHYMES\\ship.wav" << "data\\WAVS\\WDS\\SHIP.WAV"
-                                                       << "WAVS\\RHYMES\\SHIP.WAV";
-    QTest::newRow("no WDS try in Sentences") << false << QStringList{"data/WAVS/WDS/SHIP.WAV"}
-                                             << "WAVS\\RHYMES\\ship.wav" << "" << "WAVS\\RHYMES\\SHIP.WAV";
-    QTest::newRow("missing: empty, name upper-cased") << true << QStringList{} << "\\WAVS\\RHYMES\\hop.wav" << ""
+    QTest::newRow("program folder first")
+        << true << QStringList{"prog/WAVS/CLICK.WAV", "data/WAVS/CLICK.WAV"} << "WAVS\\CLICK.WAV"
+        << "prog\\WAVS\\CLICK.WAV"
+        << "WAVS\\CLICK.WAV";
+    QTest::newRow("then the data folder")
+        << true << QStringList{"data/BMPS/49ship/COL02.BMP"} << "BMPS\\49ship\\COL02.BMP"
+        << "data\\BMPS\\49ship\\COL02.BMP"
+        << "BMPS\\49ship\\COL02.BMP";
+    QTest::newRow("found without regard to case")
+        << true << QStringList{"data/bmps/49SHIP/col02.bmp"} << "BMPS\\49ship\\COL02.BMP"
+        << "data\\BMPS\\49ship\\COL02.BMP"
+        << "BMPS\\49ship\\COL02.BMP";
+    QTest::newRow("word sound under WDS in Blendwise")
+        << true << QStringList{"data/WAVS/WDS/SHIP.WAV"} << "WAVS\\RHYMES\\ship.wav"
+        << "data\\WAVS\\WDS\\SHIP.WAV"
+        << "WAVS\\RHYMES\\SHIP.WAV";
+    QTest::newRow("no WDS try in Sentences")
+        << false << QStringList{"data/WAVS/WDS/SHIP.WAV"} << "WAVS\\RHYMES\\ship.wav"
+        << ""
+        << "WAVS\\RHYMES\\SHIP.WAV";
+    QTest::newRow("missing: empty, name upper-cased") << true << QStringList{} << "\\WAVS\\RHYMES\\hop.wav"
+                                                      << ""
                                                       << "WAVS\\RHYMES\\HOP.WAV";
-    QTest::newRow("a folder is not a file") << true << QStringList{"data/BMPS/X/keep"} << "BMPS\\X" << "" << "BMPS\\X";
-    QTest::newRow("a name that climbs out is not looked for")
-        << true << QStringList{"secret.txt"} << "..\\secret.txt" << "" << "..\\secret.txt";
+    QTest::newRow("a folder is not a file") << true << QStringList{"data/BMPS/X/keep"} << "BMPS\\X"
+                                            << ""
+                                            << "BMPS\\X";
+    QTest::newRow("a name that climbs out is not looked for") << true << QStringList{"secret.txt"} << "..\\secret.txt"
+                                                              << ""
+                                                              << "..\\secret.txt";
 }
 
 void TestPaths::findFile()
@@ -218,7 +253,7 @@ void TestPaths::findFile()
 
 void TestPaths::findFileAsksUntilTheFileIsThere_data()
 {
-    QTest::addColumn<bool>("newFolder");   // the user types another data folder
+    QTest::addColumn<bool>("newFolder");     // the user types another data folder
     QTest::addColumn<QString>("keepAnswer"); // answer to "keep the new folder?"
     QTest::addColumn<int>("windowsShown");
     QTest::addColumn<bool>("saved");

@@ -33,8 +33,8 @@ void TestScaling::scaleFactors_data()
     QTest::newRow("within 1% snaps to 1") << 9650.0f << 6630.0f << 1.0f << 1.0f << 1.0f;
     QTest::newRow("just outside 1%") << 9700.0f << 6630.0f << 9700.0f / 9600.0f << 1.0f << 1.0f;
     QTest::newRow("wide: picture follows the height") << 19200.0f << 6630.0f << 2.0f << 1.0f << 1.0f;
-    QTest::newRow("1920 x 1080 at 15 twips") << 28800.0f << 15000.0f << 3.0f << 15000.0f / 6630.0f
-                                             << 15000.0f / 6630.0f;
+    QTest::newRow("1920 x 1080 at 15 twips")
+        << 28800.0f << 15000.0f << 3.0f << 15000.0f / 6630.0f << 15000.0f / 6630.0f;
     QTest::newRow("small") << 4800.0f << 3315.0f << 0.5f << 0.5f << 0.5f;
 }
 
@@ -113,7 +113,8 @@ void TestScaling::pagePicture_data()
     QTest::addColumn<TwipRect>("rect");
     // The story picture as placed in the data file: 2100, 1500, 5400 x 4050.
     QTest::newRow("design scale") << 1.0f << 1.0f << true << TwipRect{2100, 1500, 5400, 4050};
-    QTest::newRow("wide screen, title page: centred") << 2.0f << 1.0f << true << TwipRect{4200 + 2700, 1500, 5400, 4050};
+    QTest::newRow("wide screen, title page: centred")
+        << 2.0f << 1.0f << true << TwipRect{4200 + 2700, 1500, 5400, 4050};
     QTest::newRow("wide screen, end page: not centred") << 2.0f << 1.0f << false << TwipRect{4200, 1500, 5400, 4050};
     QTest::newRow("tall screen") << 1.0f << 2.0f << true << TwipRect{2100, 3000, 5400, 4050};
 }

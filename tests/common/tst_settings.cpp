@@ -248,7 +248,8 @@ void TestSettings::unreadableSettingsAreFatal()
     const ShownMessage &m = seams.messages.first();
     QCOMPARE(m.title, QStringLiteral("Sentences"));
     QCOMPARE(m.icon, MessageIcon::Warning);
-    QVERIFY2(m.text.startsWith(QStringLiteral("Fatal error.\r\n\r\nThe settings file is missing, corrupt or unavailable:\r\n\r\n")),
+    QVERIFY2(m.text.startsWith(
+                 QStringLiteral("Fatal error.\r\n\r\nThe settings file is missing, corrupt or unavailable:\r\n\r\n")),
              qPrintable(m.text));
     QVERIFY2(m.text.contains(file.mid(file.lastIndexOf(u'/') + 1)), qPrintable(m.text));
     QCOMPARE(seams.busyDepth, 0);
@@ -330,8 +331,9 @@ void TestSettings::globalSettingsSaveFailureCancelsChanges()
     QCOMPARE(seams.messages.size(), 1);
     QCOMPARE(seams.messages[0].title, QStringLiteral("Can't write"));
     QCOMPARE(seams.messages[0].text,
-             QStringLiteral("It was not possible to save the details concerning tracking or usernames or the password.\r\n\r\n"
-                            "Any changes you have made have been be cancelled."));
+             QStringLiteral(
+                 "It was not possible to save the details concerning tracking or usernames or the password.\r\n\r\n"
+                 "Any changes you have made have been be cancelled."));
     QCOMPARE(common.GlobalSettings.FontWarningOff, stored); // reloaded from disk
     // The failed writes left the file whole and no temporary file behind.
     QCOMPARE(QDir(scratch.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("GLOBSET.VZ")});
@@ -345,8 +347,9 @@ void TestSettings::unscramble_data()
     // Worked by hand from the key 23: each output is d - 32 - (key + 7i)
     // brought into 32..127, then the key becomes key + 7i + d.
     QTest::newRow("eight stored spaces are not spaces") << QString(8, u' ') << QStringLiteral("Bt?c 6EM");
-    QTest::newRow("a control character passes through")
-        << QStringLiteral("\x01") << QStringLiteral("\x01" "3^\"?Udl");
+    QTest::newRow("a control character passes through") << QStringLiteral("\x01")
+                                                        << QStringLiteral("\x01"
+                                                                          "3^\"?Udl");
 }
 
 void TestSettings::unscramble()

@@ -96,8 +96,8 @@ struct Folder {
     QString file() const { return dir.path() + QStringLiteral("/LOG.VZ"); }
     UpdateResult update(const QByteArray &after)
     {
-        return updateSharedFile(SharedFileUpdate{lock(), file(), 1024, [&](const auto &) { return std::optional(after); }, {}},
-                                waiter);
+        return updateSharedFile(
+            SharedFileUpdate{lock(), file(), 1024, [&](const auto &) { return std::optional(after); }, {}}, waiter);
     }
 };
 
@@ -109,7 +109,8 @@ void TestSharedFile::lockIsTakenAndGivenBack()
     {
         FolderLock lock(f.lock(), f.waiter);
         QCOMPARE(lock.acquire(), LockResult::Acquired);
-        QCOMPARE(QDir(f.lock()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QString::fromLatin1(lock.token())});
+        QCOMPARE(QDir(f.lock()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QString::fromLatin1(lock.token())});
         QVERIFY(lock.token().startsWith(thisPc() + '+' + QByteArray::number(::getpid()) + '+'));
         QVERIFY(lock.stillOurs());
         QCOMPARE(f.waiter.now, 0); // no wait when nobody holds it
@@ -151,8 +152,8 @@ void TestSharedFile::heldLock_data()
         << tokenOf(thisPc(), ::getppid()) << false << 300 << false << false << 12000 << 12100;
     QTest::newRow("no token: the holder died between its two steps")
         << QByteArray() << false << 0 << false << true << 10000 << 10100;
-    QTest::newRow("a lock file of an older version") << QByteArray("42\nBram\nclassroom-7\n") << true << 0 << false << true
-                                                     << 10000 << 10100;
+    QTest::newRow("a lock file of an older version")
+        << QByteArray("42\nBram\nclassroom-7\n") << true << 0 << false << true << 10000 << 10100;
 }
 
 void TestSharedFile::heldLock()
@@ -198,14 +199,18 @@ void TestSharedFile::aHolderWhoseLockWasBrokenWritesNothing()
     Folder f;
     Scratch::write(f.file(), "old");
     // A writer so slow that another PC took its lock as stale meanwhile.
-    const UpdateResult result = updateSharedFile(SharedFileUpdate{
-        f.lock(), f.file(), 1024,
-        [&](const std::optional<QByteArray> &before) {
-            dropLock(f.lock());
-            QTest::qWait(2); // the new lock is told apart by when it was made
-            holdLock(f.lock(), tokenOf(kOtherPc, 4242));
-            return std::optional(*before + "new");
-        }, {}}, f.waiter);
+    const UpdateResult result = updateSharedFile(
+        SharedFileUpdate{f.lock(),
+                         f.file(),
+                         1024,
+                         [&](const std::optional<QByteArray> &before) {
+                             dropLock(f.lock());
+                             QTest::qWait(2); // the new lock is told apart by when it was made
+                             holdLock(f.lock(), tokenOf(kOtherPc, 4242));
+                             return std::optional(*before + "new");
+                         },
+                         {}},
+        f.waiter);
     QCOMPARE(result, UpdateResult::Busy);
     QCOMPARE(Scratch::read(f.file()), QByteArray("old"));
     QVERIFY(QFileInfo::exists(f.lock() + u'/' + QString::fromLatin1(tokenOf(kOtherPc, 4242)))); // not ours to remove
@@ -219,13 +224,16 @@ void TestSharedFile::updateReplacesTheFileAndKeepsItsRights()
                                         | QFile::ReadOther);
     std::optional<QByteArray> seen;
     bool underLock = false;
-    const UpdateResult result = updateSharedFile(SharedFileUpdate{
-        f.lock(), f.file(), 1024,
-        [&](const std::optional<QByteArray> &before) {
-            seen = before;
-            underLock = QFile::exists(f.lock());
-            return std::optional(*before + "new");
-        }, {}}, f.waiter);
+    const UpdateResult result = updateSharedFile(SharedFileUpdate{f.lock(),
+                                                                  f.file(),
+                                                                  1024,
+                                                                  [&](const std::optional<QByteArray> &before) {
+                                                                      seen = before;
+                                                                      underLock = QFile::exists(f.lock());
+                                                                      return std::optional(*before + "new");
+                                                                  },
+                                                                  {}},
+                                                 f.waiter);
     QVERIFY(underLock); // read and changed under the lock
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(seen, std::optional<QByteArray>("old"));
@@ -237,8 +245,11 @@ void TestSharedFile::updateReplacesTheFileAndKeepsItsRights()
              QStringList{QStringLiteral("LOG.VZ")}); // no lock, no temporary file left
 
     // Declining leaves the file alone.
-    QCOMPARE(updateSharedFile(SharedFileUpdate{f.lock(), f.file(), 1024, [](const auto &) { return std::optional<QByteArray>(); }, {}}, f.waiter),
-             UpdateResult::Unchanged);
+    QCOMPARE(
+        updateSharedFile(
+            SharedFileUpdate{f.lock(), f.file(), 1024, [](const auto &) { return std::optional<QByteArray>(); }, {}},
+            f.waiter),
+        UpdateResult::Unchanged);
     QCOMPARE(Scratch::read(f.file()), QByteArray("oldnew"));
 }
 
@@ -246,12 +257,15 @@ void TestSharedFile::updateSeesAMissingFileAsNothing()
 {
     Folder f;
     bool sawNothing = false;
-    QCOMPARE(updateSharedFile(SharedFileUpdate{
-                 f.lock(), f.file(), 1024,
-                 [&](const std::optional<QByteArray> &before) {
-                     sawNothing = !before;
-                     return std::optional<QByteArray>("made");
-                 }, {}}, f.waiter),
+    QCOMPARE(updateSharedFile(SharedFileUpdate{f.lock(),
+                                               f.file(),
+                                               1024,
+                                               [&](const std::optional<QByteArray> &before) {
+                                                   sawNothing = !before;
+                                                   return std::optional<QByteArray>("made");
+                                               },
+                                               {}},
+                              f.waiter),
              UpdateResult::Written);
     QVERIFY(sawNothing);
     QCOMPARE(Scratch::read(f.file()), QByteArray("made"));
@@ -259,12 +273,15 @@ void TestSharedFile::updateSeesAMissingFileAsNothing()
     // Larger than the caller reads is nothing too.
     Scratch::write(f.file(), QByteArray(2000, 'x'));
     sawNothing = false;
-    updateSharedFile(SharedFileUpdate{
-        f.lock(), f.file(), 1024,
-        [&](const std::optional<QByteArray> &before) {
-            sawNothing = !before;
-            return std::optional<QByteArray>();
-        }, {}}, f.waiter);
+    updateSharedFile(SharedFileUpdate{f.lock(),
+                                      f.file(),
+                                      1024,
+                                      [&](const std::optional<QByteArray> &before) {
+                                          sawNothing = !before;
+                                          return std::optional<QByteArray>();
+                                      },
+                                      {}},
+                     f.waiter);
     QVERIFY(sawNothing);
 }
 
@@ -296,9 +313,13 @@ void TestSharedFile::aFileSeenCutShortIsReadAgain()
     QFETCH(bool, becomesWhole);
     Folder f;
     // The length at the start says how much must follow.
-    Scratch::write(f.file(), "\x05" "abc");
+    Scratch::write(f.file(), "\x05"
+                             "abc");
     if (becomesWhole)
-        f.waiter.onPause = [&] { Scratch::write(f.file(), "\x05" "abcde"); };
+        f.waiter.onPause = [&] {
+            Scratch::write(f.file(), "\x05"
+                                     "abcde");
+        };
     std::optional<QByteArray> seen;
     SharedFileUpdate update{f.lock(), f.file(), 1024,
                             [&](const std::optional<QByteArray> &before) {
@@ -307,7 +328,10 @@ void TestSharedFile::aFileSeenCutShortIsReadAgain()
                             },
                             [](const QByteArray &bytes) { return bytes.size() == 1 + bytes.at(0); }};
     QCOMPARE(updateSharedFile(update, f.waiter), UpdateResult::Unchanged);
-    QCOMPARE(seen, std::optional<QByteArray>(becomesWhole ? "\x05" "abcde" : "\x05" "abc"));
+    QCOMPARE(seen, std::optional<QByteArray>(becomesWhole ? "\x05"
+                                                            "abcde"
+                                                          : "\x05"
+                                                            "abc"));
     QVERIFY(becomesWhole ? f.waiter.now < 1000 : f.waiter.now >= 1500);
 }
 
@@ -331,8 +355,12 @@ void TestSharedFile::lockedDownFolderIsWrittenInPlace()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path());
-        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional(after); }, {}}, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"),
+                                                   file,
+                                                   1024,
+                                                   [&](const auto &) { return std::optional(after); },
+                                                   {}},
+                                  f.waiter);
     }
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(Scratch::read(file), after);
@@ -355,8 +383,12 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path());
-        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, {}}, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"),
+                                                   file,
+                                                   1024,
+                                                   [&](const auto &) { return std::optional<QByteArray>("new"); },
+                                                   {}},
+                                  f.waiter);
     }
     QCOMPARE(result, UpdateResult::Busy);
     QVERIFY(f.waiter.now >= 12000);
@@ -373,8 +405,12 @@ void TestSharedFile::readOnlyFileFails()
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path(), 0444);
-        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"), file, 1024,
-                                  [&](const auto &) { return std::optional<QByteArray>("new"); }, {}}, f.waiter);
+        result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"),
+                                                   file,
+                                                   1024,
+                                                   [&](const auto &) { return std::optional<QByteArray>("new"); },
+                                                   {}},
+                                  f.waiter);
     }
     QCOMPARE(result, UpdateResult::Failed);
     QCOMPARE(f.waiter.now, 0); // said at once, no waiting

@@ -114,8 +114,8 @@ void TestStoryFile::items_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<QByteArray>>("items");
-    QTest::newRow("quoted item keeps commas and line ends")
-        << QByteArray("\"VORNTAK DATA FILE.\"\r\n\"x,y\r\nz\"\r\n") << QList<QByteArray>{"VORNTAK DATA FILE.", "x,y\r\nz"};
+    QTest::newRow("quoted item keeps commas and line ends") << QByteArray("\"VORNTAK DATA FILE.\"\r\n\"x,y\r\nz\"\r\n")
+                                                            << QList<QByteArray>{"VORNTAK DATA FILE.", "x,y\r\nz"};
     QTest::newRow("leading spaces skipped, trailing kept")
         << QByteArray(" abc , def\r\nghi") << QList<QByteArray>{"abc ", "def", "ghi"};
     QTest::newRow("after a quote, skip to the comma") << QByteArray("\"a\"junk,b") << QList<QByteArray>{"a", "b"};
@@ -137,20 +137,19 @@ void TestStoryFile::items()
 
 void TestStoryFile::packedStoryReadsBackPageForPage()
 {
-    const PackResult packed = packStoryText(QStringLiteral(
-        "# a test story\n"
-        "title Meg and the Big Ship\n"
-        "numbers 1 2 3 4\n"
-        "frame\n"
-        "picture COL01 2100 1500 5400 4050\n"
-        "frame\n"
-        "group 1 2 3 4 5 6\n"
-        "picture COL02 0 0 9600 6630\n"
-        "picture EXTRA 1 1 1 1\n"
-        "note a note, with a comma and \"quotes\"!\n"
-        "next Go on\n"
-        "frame\n"
-        "picture COL03 -5 7 100 200\n"));
+    const PackResult packed = packStoryText(QStringLiteral("# a test story\n"
+                                                           "title Meg and the Big Ship\n"
+                                                           "numbers 1 2 3 4\n"
+                                                           "frame\n"
+                                                           "picture COL01 2100 1500 5400 4050\n"
+                                                           "frame\n"
+                                                           "group 1 2 3 4 5 6\n"
+                                                           "picture COL02 0 0 9600 6630\n"
+                                                           "picture EXTRA 1 1 1 1\n"
+                                                           "note a note, with a comma and \"quotes\"!\n"
+                                                           "next Go on\n"
+                                                           "frame\n"
+                                                           "picture COL03 -5 7 100 200\n"));
     QVERIFY2(packed.error.isEmpty(), qPrintable(packed.error));
     const StoryData data = parseStoryData(packed.bytes);
     QCOMPARE(data.error, StoryError::None);
@@ -188,8 +187,8 @@ void TestStoryFile::frames_data()
     const Lines pic1{"10", "20", "30", "40", "P1"};
     const Lines two{"11", "21", "31", "41", "FIRST", "99", "99", "99", "99", "SECOND"};
     QTest::newRow("second of three frames has two picture records")
-        << story(header("3"), {frame(pic1, "END"), frame(two, "NEXT   Go on", 2, {"n1", "n2"}), frame(pic1, "X")})
-        << 2 << QByteArray("FIRST") << 11 << 41 << QByteArray("Go on");
+        << story(header("3"), {frame(pic1, "END"), frame(two, "NEXT   Go on", 2, {"n1", "n2"}), frame(pic1, "X")}) << 2
+        << QByteArray("FIRST") << 11 << 41 << QByteArray("Go on");
     QTest::newRow("frames after it stay aligned")
         << story(header("3"), {frame(pic1, "END"), frame(two, "NEXT a"), frame({"5", "6", "7", "8", "LAST"}, "NEXT b")})
         << 3 << QByteArray("LAST") << 5 << 8 << QByteArray("b");
@@ -235,17 +234,16 @@ void TestStoryFile::badFiles_data()
                                          << StoryError::BadFile;
     QTest::newRow("frame marker with nine equals signs")
         << story(header("1"), {Lines{"=========FRAME", "0"}}) << StoryError::BadFrame;
-    QTest::newRow("the file ends before its frames") << good.left(good.lastIndexOf("\"\r\n\"") + 3)
-                                                     << StoryError::BadFrame;
-    QTest::newRow("more frames promised than written") << story(header("3"), {frame(pic, "END")})
-                                                       << StoryError::BadFrame;
+    QTest::newRow("the file ends before its frames")
+        << good.left(good.lastIndexOf("\"\r\n\"") + 3) << StoryError::BadFrame;
+    QTest::newRow("more frames promised than written")
+        << story(header("3"), {frame(pic, "END")}) << StoryError::BadFrame;
     QTest::newRow("no frames") << story(header("0"), {}) << StoryError::BadFile;
     QTest::newRow("negative frame count") << story(header("-2"), {}) << StoryError::BadFile;
     QTest::newRow("frame count past 16 bits") << story(header("40000"), {}) << StoryError::BadFile;
     QTest::newRow("picture position past 16 bits")
         << story(header("1"), {frame({"99999", "2", "3", "4", "P"}, "END")}) << StoryError::BadFrame;
-    QTest::newRow("far too large to be a story")
-        << (good + QByteArray(MaxStoryFileBytes, ' ')) << StoryError::BadFile;
+    QTest::newRow("far too large to be a story") << (good + QByteArray(MaxStoryFileBytes, ' ')) << StoryError::BadFile;
 }
 
 void TestStoryFile::badFiles()
@@ -279,16 +277,20 @@ void TestStoryFile::readStoryFile_data()
     QTest::addColumn<QString>("stem");
     QTest::addColumn<QString>("fileName"); // as on disk; empty: no file
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("kind");     // empty: read
+    QTest::addColumn<QString>("kind"); // empty: read
     const Lines pic{"1", "2", "3", "4", "P"};
     std::vector<Lines> fifteen(15, frame(pic, "END"));
     QTest::newRow("15 frames, ten pages, found whatever the case")
-        << "49ship" << "DATA/49SHIP.DAT" << story(header("15"), fifteen) << "";
-    QTest::newRow("missing") << "49ship" << "" << QByteArray() << "file";
-    QTest::newRow("bad header") << "49ship" << "DATA/49ship.DAT" << QByteArray("junk\r\n\"x\"") << "badfile";
-    QTest::newRow("bad frame") << "49ship" << "DATA/49ship.DAT" << story(header("1"), {Lines{"FRAME"}})
-                               << "badframe";
-    QTest::newRow("a stem that climbs out") << "../x" << "x.DAT" << story(header("15"), fifteen) << "file";
+        << "49ship"
+        << "DATA/49SHIP.DAT" << story(header("15"), fifteen) << "";
+    QTest::newRow("missing") << "49ship"
+                             << "" << QByteArray() << "file";
+    QTest::newRow("bad header") << "49ship"
+                                << "DATA/49ship.DAT" << QByteArray("junk\r\n\"x\"") << "badfile";
+    QTest::newRow("bad frame") << "49ship"
+                               << "DATA/49ship.DAT" << story(header("1"), {Lines{"FRAME"}}) << "badframe";
+    QTest::newRow("a stem that climbs out") << "../x"
+                                            << "x.DAT" << story(header("15"), fifteen) << "file";
 }
 
 void TestStoryFile::readStoryFile()
@@ -315,11 +317,13 @@ void TestStoryFile::readStoryFile()
     }
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, common.ReadStoryFile(pages));
     QCOMPARE(seams.messages.size(), 1);
-    const QString path = QDir::toNativeSeparators(scratch.dataDir() + QStringLiteral("/DATA/") + stem + QStringLiteral(".DAT"));
+    const QString path = QDir::toNativeSeparators(scratch.dataDir() + QStringLiteral("/DATA/") + stem
+                                                  + QStringLiteral(".DAT"));
     QVERIFY2(seams.messages[0].text.contains(path), qPrintable(seams.messages[0].text));
-    const QString expectedLine = kind == u"file"       ? QStringLiteral("This file is missing or unavailable:")
-                                 : kind == u"badfile" ? QStringLiteral("This data file is corrupt (bad header information):")
-                                                      : QStringLiteral("This data file is corrupt (bad frame header):");
+    const QString expectedLine = kind == u"file" ? QStringLiteral("This file is missing or unavailable:")
+                                 : kind == u"badfile"
+                                     ? QStringLiteral("This data file is corrupt (bad header information):")
+                                     : QStringLiteral("This data file is corrupt (bad frame header):");
     QVERIFY2(seams.messages[0].text.contains(expectedLine), qPrintable(seams.messages[0].text));
 }
 

@@ -73,8 +73,8 @@ void TestTrackLog::usersList_data()
     QTest::newRow("count 3 with one name: the rest are blank")
         << (rec("3") + rec("Ann")) << QStringList{"3", "Ann", "", ""};
     QTest::newRow("no number in record 1") << rec("none") << QStringList{"none"};
-    QTest::newRow("a count of 2.5 rounds to even") << (rec("2.5") + rec("A") + rec("B") + rec("C"))
-                                                   << QStringList{"2.5", "A", "B"};
+    QTest::newRow("a count of 2.5 rounds to even")
+        << (rec("2.5") + rec("A") + rec("B") + rec("C")) << QStringList{"2.5", "A", "B"};
     QTest::newRow("a last record cut short") << (rec("1") + QByteArray("Zoe")) << QStringList{"1", "Zoe"};
 }
 
@@ -108,9 +108,10 @@ void TestTrackLog::unreadableUsersListIsFatal()
         Scratch::write(f.scratch.prog(QStringLiteral("USERS.VZ")), file);
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.common.LoadUserList());
     QCOMPARE(f.seams.messages.size(), 1);
-    QCOMPARE(f.seams.messages[0].text, QStringLiteral("Fatal error.\r\n\r\nThis file is missing or unavailable:\r\n\r\n")
-                                           + QDir::toNativeSeparators(f.scratch.prog(QStringLiteral("USERS.VZ")))
-                                           + QStringLiteral("\r\n\r\nIf necessary, re-install the software."));
+    QCOMPARE(f.seams.messages[0].text,
+             QStringLiteral("Fatal error.\r\n\r\nThis file is missing or unavailable:\r\n\r\n")
+                 + QDir::toNativeSeparators(f.scratch.prog(QStringLiteral("USERS.VZ")))
+                 + QStringLiteral("\r\n\r\nIf necessary, re-install the software."));
     QCOMPARE(f.seams.busyDepth, 0);
 }
 
@@ -120,8 +121,7 @@ void TestTrackLog::entryGoesIntoTheUsersSection_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("after");
     const QByteArray e = entry("new");
-    QTest::newRow("empty log gets its first section")
-        << QByteArray() << QByteArray("Ann") << (section("Ann") + e);
+    QTest::newRow("empty log gets its first section") << QByteArray() << QByteArray("Ann") << (section("Ann") + e);
     QTest::newRow("a new user's section goes at the end")
         << section("Bob", entry("b1")) << QByteArray("Ann") << (section("Bob", entry("b1")) + section("Ann") + e);
     QTest::newRow("inserted before the next section")
@@ -172,8 +172,9 @@ void TestTrackLog::nearlyFullLogIsWrittenAndTold()
     QCOMPARE(f.seams.messages.size(), 1);
     QCOMPARE(f.seams.messages[0].icon, MessageIcon::Information);
     QCOMPARE(f.seams.messages[0].title, QStringLiteral("Log too long"));
-    QCOMPARE(f.seams.messages[0].text, QStringLiteral("Message for teacher.\r\n\r\nThe tracking log file is nearly full."
-                                                      "\r\n\r\nPlease delete some of it."));
+    QCOMPARE(f.seams.messages[0].text,
+             QStringLiteral("Message for teacher.\r\n\r\nThe tracking log file is nearly full."
+                            "\r\n\r\nPlease delete some of it."));
 
     // Exactly 26000 characters is not yet nearly full.
     LogFixture g;
@@ -188,7 +189,10 @@ void TestTrackLog::logThatCannotTakeTheEntry_data()
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("missing: never created") << false << QByteArray();
     QTest::newRow("zero bytes") << true << QByteArray();
-    QTest::newRow("length beyond the file") << true << QByteArray("\x10\x00" "abc", 5);
+    QTest::newRow("length beyond the file") << true
+                                            << QByteArray("\x10\x00"
+                                                          "abc",
+                                                          5);
     QTest::newRow("longer than 32767 bytes") << true << encodeLog(QByteArray(32766, 'x'));
     QTest::newRow("the entry would pass 32767 bytes") << true << encodeLog(QByteArray(32760, 'x'));
 }
@@ -297,11 +301,12 @@ void TestTrackLog::entryIsFoundInItsSection_data()
     const QByteArray e = "10:00 am, 1 May 2026.  Session time: 5 minutes." + kCrLf + "   new";
     const QByteArray written = e + kCrLf;
     QTest::newRow("in the user's section") << (section("Ann", written) + section("Bob")) << QByteArray("Ann") << true;
-    QTest::newRow("in the last section") << (section("Bob") + section("Ann", entry("a1") + written)) << QByteArray("Ann")
-                                         << true;
-    QTest::newRow("only in another's section") << (section("Ann") + section("Bob", written)) << QByteArray("Ann")
-                                               << false;
-    QTest::newRow("only in Anna's section") << (section("Anna", written) + section("Ann")) << QByteArray("Ann") << false;
+    QTest::newRow("in the last section") << (section("Bob") + section("Ann", entry("a1") + written))
+                                         << QByteArray("Ann") << true;
+    QTest::newRow("only in another's section")
+        << (section("Ann") + section("Bob", written)) << QByteArray("Ann") << false;
+    QTest::newRow("only in Anna's section")
+        << (section("Anna", written) + section("Ann")) << QByteArray("Ann") << false;
     QTest::newRow("no section") << section("Bob", written) << QByteArray("Ann") << false;
     QTest::newRow("not there") << section("Ann", entry("a1")) << QByteArray("Ann") << false;
 }

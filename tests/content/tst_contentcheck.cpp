@@ -79,8 +79,8 @@ void TestContentCheck::initTestCase()
     QString error;
     m_context.spellings = loadSpellings({QStringLiteral(VZ_WORD_LIST), QStringLiteral(VZ_BIG_WORD_LIST)}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_context.dictionary =
-        SoundDictionary::fromFiles(QStringLiteral(VZ_WORD_LIST), QStringLiteral(VZ_WORD_LIST_SOUNDS), &error);
+    m_context.dictionary = SoundDictionary::fromFiles(QStringLiteral(VZ_WORD_LIST), QStringLiteral(VZ_WORD_LIST_SOUNDS),
+                                                      &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_context.sounds = &m_sounds;
 

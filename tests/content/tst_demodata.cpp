@@ -49,8 +49,8 @@ QByteArray chunk(const QByteArray &id, const QByteArray &body)
 QByteArray fmt(int channels, int rate, int bits)
 {
     const int align = channels * bits / 8;
-    return chunk("fmt ", le(1, 2) + le(uint32_t(channels), 2) + le(uint32_t(rate), 4) + le(uint32_t(rate * align), 4) +
-                             le(uint32_t(align), 2) + le(uint32_t(bits), 2));
+    return chunk("fmt ", le(1, 2) + le(uint32_t(channels), 2) + le(uint32_t(rate), 4) + le(uint32_t(rate * align), 4)
+                             + le(uint32_t(align), 2) + le(uint32_t(bits), 2));
 }
 
 QByteArray riff(const QByteArray &chunks, const QByteArray &form = "WAVE")
@@ -299,12 +299,12 @@ void TestDemoData::checkDataFolder()
     if (!writeTo.isEmpty())
         Scratch::write(s.data(writeTo), bytes);
 
-    const DataCheckResult result =
-        vz::checkDataFolder(s.dataDir(), parseWordStartTable(kWordStartTsv), parseSentenceTable(kSentencesTsv));
+    const DataCheckResult result = vz::checkDataFolder(s.dataDir(), parseWordStartTable(kWordStartTsv),
+                                                       parseSentenceTable(kSentencesTsv));
     QStringList found;
     for (const DataProblem &p : result.problems) {
-        found << QString(p.kind == DataProblem::Kind::Missing ? "MISSING " : "UNREADABLE ") +
-                     QDir::fromNativeSeparators(p.path).toUpper();
+        found << QString(p.kind == DataProblem::Kind::Missing ? "MISSING " : "UNREADABLE ")
+                     + QDir::fromNativeSeparators(p.path).toUpper();
         QVERIFY(!p.purpose.isEmpty());
         QCOMPARE(p.reason.isEmpty(), p.kind == DataProblem::Kind::Missing);
     }

@@ -79,10 +79,14 @@ void TestDialogs::passwordTyping_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("capitals and digits") << "OWL42" << "OWL42";
-    QTest::newRow("lower case becomes capitals") << "owl42" << "OWL42";
-    QTest::newRow("other characters are dropped") << "o-w l!4_2" << "OWL42";
-    QTest::newRow("a ninth character is refused") << "abcdefghi" << "ABCDEFGH";
+    QTest::newRow("capitals and digits") << "OWL42"
+                                         << "OWL42";
+    QTest::newRow("lower case becomes capitals") << "owl42"
+                                                 << "OWL42";
+    QTest::newRow("other characters are dropped") << "o-w l!4_2"
+                                                  << "OWL42";
+    QTest::newRow("a ninth character is refused") << "abcdefghi"
+                                                  << "ABCDEFGH";
 }
 
 void TestDialogs::passwordTyping()
@@ -102,15 +106,29 @@ void TestDialogs::passwordAnswers_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("how");   // ok, enter, abort, esc
+    QTest::addColumn<QString>("how"); // ok, enter, abort, esc
     QTest::addColumn<int>("result");
-    QTest::newRow("right, typed in lower case") << "OWL42" << "owl42" << "ok" << -1;
-    QTest::newRow("right, ENTER") << "OWL42" << "OWL42" << "enter" << -1;
-    QTest::newRow("wrong") << "OWL42" << "OWL4" << "ok" << 0;
-    QTest::newRow("empty entry cancels") << "OWL42" << "" << "ok" << 2;
-    QTest::newRow("the cross") << "OWL42" << "OWL42" << "abort" << 2;
-    QTest::newRow("ESC") << "OWL42" << "OWL42" << "esc" << 2;
-    QTest::newRow("stored with trailing spaces") << "AB" << "ab" << "ok" << -1;
+    QTest::newRow("right, typed in lower case") << "OWL42"
+                                                << "owl42"
+                                                << "ok" << -1;
+    QTest::newRow("right, ENTER") << "OWL42"
+                                  << "OWL42"
+                                  << "enter" << -1;
+    QTest::newRow("wrong") << "OWL42"
+                           << "OWL4"
+                           << "ok" << 0;
+    QTest::newRow("empty entry cancels") << "OWL42"
+                                         << ""
+                                         << "ok" << 2;
+    QTest::newRow("the cross") << "OWL42"
+                               << "OWL42"
+                               << "abort" << 2;
+    QTest::newRow("ESC") << "OWL42"
+                         << "OWL42"
+                         << "esc" << 2;
+    QTest::newRow("stored with trailing spaces") << "AB"
+                                                 << "ab"
+                                                 << "ok" << -1;
 }
 
 void TestDialogs::passwordAnswers()
@@ -143,11 +161,21 @@ void TestDialogs::settingsGate_data()
     QTest::addColumn<QString>("typed"); // empty: the window must not open
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<bool>("told");
-    QTest::newRow("no password: everybody") << "" << "Meg" << "" << true << false;
-    QTest::newRow("signed in as Teacher") << "OWL42" << "Teacher" << "" << true << false;
-    QTest::newRow("teacher in lower case is asked") << "OWL42" << "teacher" << "owl42" << true << false;
-    QTest::newRow("wrong password") << "OWL42" << "Meg" << "OWL" << false << true;
-    QTest::newRow("empty entry stops silently") << "OWL42" << "Meg" << "-" << false << false;
+    QTest::newRow("no password: everybody") << ""
+                                            << "Meg"
+                                            << "" << true << false;
+    QTest::newRow("signed in as Teacher") << "OWL42"
+                                          << "Teacher"
+                                          << "" << true << false;
+    QTest::newRow("teacher in lower case is asked") << "OWL42"
+                                                    << "teacher"
+                                                    << "owl42" << true << false;
+    QTest::newRow("wrong password") << "OWL42"
+                                    << "Meg"
+                                    << "OWL" << false << true;
+    QTest::newRow("empty entry stops silently") << "OWL42"
+                                                << "Meg"
+                                                << "-" << false << false;
 }
 
 void TestDialogs::settingsGate()
@@ -209,7 +237,8 @@ void TestDialogs::signInCountsAsTheUsersListDoes()
     QFETCH(QStringList, shown);
     Dialogs d;
     const auto record = [](const QByteArray &text) { return text + QByteArray(16 - text.size(), ' '); };
-    Scratch::write(d.inst.prog("USERS.VZ"), record(count) + record("Meg") + record("Sam") + record("Zoe") + record("Ann"));
+    Scratch::write(d.inst.prog("USERS.VZ"),
+                   record(count) + record("Meg") + record("Sam") + record("Zoe") + record("Ann"));
     d.c().MessageChannel = signInPrompt(*d.shell);
     frmUserName window(*d.shell);
     QStringList names;
@@ -224,12 +253,24 @@ void TestDialogs::signIn_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("typed"); // the password typed, if asked
     QTest::addColumn<bool>("signedIn");
-    QTest::newRow("a child") << "OWL42" << "Meg" << "" << true;
-    QTest::newRow("teacher in lower case needs no password") << "OWL42" << "teacher" << "" << true;
-    QTest::newRow("Teacher with the right password") << "OWL42" << "Teacher" << "owl42" << true;
-    QTest::newRow("Teacher with a wrong one") << "OWL42" << "Teacher" << "OWL" << false;
-    QTest::newRow("Teacher cancelling") << "OWL42" << "Teacher" << "-" << false;
-    QTest::newRow("Teacher without a stored password") << "" << "Teacher" << "" << true;
+    QTest::newRow("a child") << "OWL42"
+                             << "Meg"
+                             << "" << true;
+    QTest::newRow("teacher in lower case needs no password") << "OWL42"
+                                                             << "teacher"
+                                                             << "" << true;
+    QTest::newRow("Teacher with the right password") << "OWL42"
+                                                     << "Teacher"
+                                                     << "owl42" << true;
+    QTest::newRow("Teacher with a wrong one") << "OWL42"
+                                              << "Teacher"
+                                              << "OWL" << false;
+    QTest::newRow("Teacher cancelling") << "OWL42"
+                                        << "Teacher"
+                                        << "-" << false;
+    QTest::newRow("Teacher without a stored password") << ""
+                                                       << "Teacher"
+                                                       << "" << true;
 }
 
 void TestDialogs::signIn()
@@ -322,9 +363,8 @@ void TestDialogs::chooser_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<int>("selected");
     QTest::newRow("48 left out, 49 and 64 kept")
-        << QStringList{"48river.dat", "49SHIP.DAT", "64chest.DAT", "47dragon.DAT"} << "" << QStringList{
-               "49 Meg and the Big Ship", "64 The Chest in the Sand"}
-        << -1;
+        << QStringList{"48river.dat", "49SHIP.DAT", "64chest.DAT", "47dragon.DAT"} << ""
+        << QStringList{"49 Meg and the Big Ship", "64 The Chest in the Sand"} << -1;
     QTest::newRow("uncatalogued and other files left out")
         << QStringList{"60zzz.DAT", "70EXTRA.DAT", "52DUCK.DAT", "52DUCK.BMP", "notes.txt"} << ""
         << QStringList{"52 The Lost Duck"} << -1;
@@ -371,13 +411,20 @@ void TestDialogs::chooserClosing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("the tick") << "tick" << "56FROGS.DAT";
-    QTest::newRow("a double-click") << "double" << "56FROGS.DAT";
-    QTest::newRow("ENTER in the list") << "enter" << "56FROGS.DAT";
-    QTest::newRow("one click where a click activates: not chosen yet") << "single-activating" << "";
-    QTest::newRow("the cross") << "cross" << "";
-    QTest::newRow("ESC in the list") << "esc-list" << "";
-    QTest::newRow("ESC on a button") << "esc-button" << "";
+    QTest::newRow("the tick") << "tick"
+                              << "56FROGS.DAT";
+    QTest::newRow("a double-click") << "double"
+                                    << "56FROGS.DAT";
+    QTest::newRow("ENTER in the list") << "enter"
+                                       << "56FROGS.DAT";
+    QTest::newRow("one click where a click activates: not chosen yet") << "single-activating"
+                                                                       << "";
+    QTest::newRow("the cross") << "cross"
+                               << "";
+    QTest::newRow("ESC in the list") << "esc-list"
+                                     << "";
+    QTest::newRow("ESC on a button") << "esc-button"
+                                     << "";
 }
 
 void TestDialogs::chooserClosing()
@@ -396,13 +443,13 @@ void TestDialogs::chooserClosing()
         else if (how == u"double") {
             QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, row);
             QTest::mouseDClick(w.list->viewport(), Qt::LeftButton, {}, row);
-        }
-        else if (how == u"enter")
+        } else if (how == u"enter")
             QTest::keyClick(w.list, Qt::Key_Return);
         else if (how == u"single-activating") {
             // Desktops set to open items with one click.
             struct OneClick : QProxyStyle {
-                int styleHint(StyleHint hint, const QStyleOption *o, const QWidget *w, QStyleHintReturn *r) const override
+                int styleHint(StyleHint hint, const QStyleOption *o, const QWidget *w,
+                              QStyleHintReturn *r) const override
                 {
                     return hint == SH_ItemView_ActivateItemOnSingleClick ? 1 : QProxyStyle::styleHint(hint, o, w, r);
                 }
@@ -411,8 +458,7 @@ void TestDialogs::chooserClosing()
             style->setParent(w.list);
             w.list->setStyle(style);
             QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, row);
-        }
-        else if (how == u"cross")
+        } else if (how == u"cross")
             QTest::mouseClick(w.cmdNo, Qt::LeftButton);
         else if (how == u"esc-list")
             QTest::keyClick(w.list, Qt::Key_Escape);
@@ -429,8 +475,8 @@ void TestDialogs::chooserPlacement()
     d.c().MessageChannel = QStringLiteral("RESTRICT49:64");
     frmGetfile w(*d.shell);
     QCOMPARE(w.size(), QSize(159, 114)); // 4770 x 3420 twips on a half-size screen, halved
-    QCOMPARE(w.x(), 2);  // moved left: 4800 - 4770 twips
-    QCOMPARE(w.y(), 0);  // moved up, but not off the screen
+    QCOMPARE(w.x(), 2);                  // moved left: 4800 - 4770 twips
+    QCOMPARE(w.y(), 0);                  // moved up, but not off the screen
     QCOMPARE(w.lowest, 49);
     QCOMPARE(w.highest, 64);
 }

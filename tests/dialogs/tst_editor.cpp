@@ -186,7 +186,10 @@ void TestEditor::onlyThisProgramsSlotIsWritten()
     // Both files carry other programs' bytes everywhere.
     QByteArray meg = distinctiveBytes(214), zoe = distinctiveBytes(214);
     std::reverse(zoe.begin(), zoe.end());
-    meg.replace(178, 12, QByteArray("\0\0\0\0" "55shed  ", 12)); // may load other stories
+    meg.replace(178, 12,
+                QByteArray("\0\0\0\0"
+                           "55shed  ",
+                           12)); // may load other stories
     Scratch::write(e.g.inst.prog("MEG.VZ"), meg);
     Scratch::write(e.g.inst.prog("ZOE.VZ"), zoe);
     e.answerUser("Meg");
@@ -203,7 +206,9 @@ void TestEditor::onlyThisProgramsSlotIsWritten()
     }
     const QByteArray after = Scratch::read(e.g.inst.prog(file));
     QCOMPARE(after.left(178), before.left(178));
-    QCOMPARE(after.mid(178, 12), QByteArray("\x04\0\0\0" "49SHIP  ", 12));
+    QCOMPARE(after.mid(178, 12), QByteArray("\x04\0\0\0"
+                                            "49SHIP  ",
+                                            12));
     QCOMPARE(after.mid(190), before.mid(190));
 }
 
@@ -307,8 +312,10 @@ void TestEditor::sentencesEditor()
     const struct {
         QWidget *w;
         int left, top, width, height;
-    } places[] = {{ed->Label6, 1320, 1680, 6855, 1095}, {ed->lblOwner, 2400, 3315, 3885, 330},
-                  {ed->lblapply, 2400, 3690, 3885, 330}, {ed->Label4, 2640, 4440, 3495, 375}};
+    } places[] = {{ed->Label6, 1320, 1680, 6855, 1095},
+                  {ed->lblOwner, 2400, 3315, 3885, 330},
+                  {ed->lblapply, 2400, 3690, 3885, 330},
+                  {ed->Label4, 2640, 4440, 3495, 375}};
     for (const auto &p : places) {
         const QRect want(qRound(p.left * f[0] / 15), qRound(p.top * f[1] / 15), qRound(p.width * f[0] / 15),
                          qRound(p.height * f[1] / 15));

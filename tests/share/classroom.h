@@ -34,7 +34,8 @@ class Classroom {
 public:
     // The shares: "class" (pupils may do anything), "readonly", and "locked"
     // (pupils may change the files there but make no new ones).
-    static inline const QStringList Shares{QStringLiteral("class"), QStringLiteral("readonly"), QStringLiteral("locked")};
+    static inline const QStringList Shares{QStringLiteral("class"), QStringLiteral("readonly"),
+                                           QStringLiteral("locked")};
 
     QTemporaryDir root;
 
@@ -45,13 +46,15 @@ public:
             return QStringLiteral("the share test must run as root (it starts a Samba server and mounts the share)");
         for (const char *tool : {"/usr/sbin/smbd", "/usr/bin/smbnetfs", "/usr/bin/unshare"})
             if (!QFile::exists(QString::fromLatin1(tool)))
-                return QStringLiteral("%1 is missing: install the Debian packages samba and smbnetfs").arg(QString::fromLatin1(tool));
+                return QStringLiteral("%1 is missing: install the Debian packages samba and smbnetfs")
+                    .arg(QString::fromLatin1(tool));
         if (!QFile::exists(QStringLiteral("/dev/fuse")))
             return QStringLiteral("/dev/fuse is missing: FUSE mounts cannot be made here");
         // A network and mounts of our own: the server is reached by nobody
         // else, and every mount goes when the test ends.
         if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
-            return QStringLiteral("cannot make a network and mount namespace: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            return QStringLiteral("cannot make a network and mount namespace: %1")
+                .arg(QString::fromLocal8Bit(strerror(errno)));
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return QStringLiteral("cannot make the mounts private: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         if (!loopbackUp())
@@ -154,11 +157,11 @@ public:
             "exit $rc\n");
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QStringLiteral("unshare"), QStringList{QStringLiteral("--uts"), QStringLiteral("--mount"),
-                                                         QStringLiteral("--propagation"), QStringLiteral("private"),
-                                                         QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                                         QStringLiteral("sh"), pcName, home, mount, dir, client}
-                                                + arguments);
+        p->start(QStringLiteral("unshare"),
+                 QStringList{QStringLiteral("--uts"), QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                             QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                             QStringLiteral("sh"), pcName, home, mount, dir, client}
+                     + arguments);
         return p;
     }
 
@@ -188,34 +191,36 @@ private:
     void writeConfig() const
     {
         const QString state = root.path() + QStringLiteral("/samba");
-        QString conf = QStringLiteral(
-                           "[global]\n"
-                           "  workgroup = VZTEST\n"
-                           "  server role = standalone server\n"
-                           "  map to guest = Bad User\n"
-                           "  guest account = nobody\n"
-                           "  interfaces = 127.0.0.1\n"
-                           "  bind interfaces only = yes\n"
-                           "  smb ports = 445\n"
-                           "  disable netbios = yes\n"
-                           "  server min protocol = SMB2\n"
-                           "  load printers = no\n"
-                           "  printing = bsd\n"
-                           "  printcap name = /dev/null\n"
-                           "  disable spoolss = yes\n"
-                           "  map archive = no\n"
-                           "  lock directory = %1/lock\n"
-                           "  state directory = %1/state\n"
-                           "  cache directory = %1/cache\n"
-                           "  private dir = %1/private\n"
-                           "  pid directory = %1/pid\n"
-                           "  ncalrpc dir = %1/ncalrpc\n"
-                           "  log file = %1/log.%m\n"
-                           "[class]\n  path = %2\n  read only = no\n  guest ok = yes\n  guest only = yes\n  force user = root\n"
-                           "[readonly]\n  path = %3\n  read only = yes\n  guest ok = yes\n  guest only = yes\n"
-                           "[locked]\n  path = %4\n  read only = no\n  guest ok = yes\n  guest only = yes\n  force user = nobody\n")
-                           .arg(state, sharePath(QStringLiteral("class")), sharePath(QStringLiteral("readonly")),
-                                sharePath(QStringLiteral("locked")));
+        QString conf =
+            QStringLiteral(
+                "[global]\n"
+                "  workgroup = VZTEST\n"
+                "  server role = standalone server\n"
+                "  map to guest = Bad User\n"
+                "  guest account = nobody\n"
+                "  interfaces = 127.0.0.1\n"
+                "  bind interfaces only = yes\n"
+                "  smb ports = 445\n"
+                "  disable netbios = yes\n"
+                "  server min protocol = SMB2\n"
+                "  load printers = no\n"
+                "  printing = bsd\n"
+                "  printcap name = /dev/null\n"
+                "  disable spoolss = yes\n"
+                "  map archive = no\n"
+                "  lock directory = %1/lock\n"
+                "  state directory = %1/state\n"
+                "  cache directory = %1/cache\n"
+                "  private dir = %1/private\n"
+                "  pid directory = %1/pid\n"
+                "  ncalrpc dir = %1/ncalrpc\n"
+                "  log file = %1/log.%m\n"
+                "[class]\n  path = %2\n  read only = no\n  guest ok = yes\n  guest only = yes\n  force user = root\n"
+                "[readonly]\n  path = %3\n  read only = yes\n  guest ok = yes\n  guest only = yes\n"
+                "[locked]\n  path = %4\n  read only = no\n  guest ok = yes\n  guest only = yes\n  force user = "
+                "nobody\n")
+                .arg(state, sharePath(QStringLiteral("class")), sharePath(QStringLiteral("readonly")),
+                     sharePath(QStringLiteral("locked")));
         QFile f(configPath());
         if (f.open(QIODevice::WriteOnly))
             f.write(conf.toUtf8());

@@ -76,7 +76,8 @@ int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
 {
     common.UserName = arg(args, QStringLiteral("--user"));
     const int sessions = arg(args, QStringLiteral("--sessions"), QStringLiteral("1")).toInt();
-    const qint64 at = arg(args, QStringLiteral("--at"), QString::number(QDateTime::currentMSecsSinceEpoch())).toLongLong();
+    const qint64 at =
+        arg(args, QStringLiteral("--at"), QString::number(QDateTime::currentMSecsSinceEpoch())).toLongLong();
     const int every = arg(args, QStringLiteral("--every"), QStringLiteral("0")).toInt();
     const int first = arg(args, QStringLiteral("--first"), QStringLiteral("0")).toInt();
     seams.yesAnswers = arg(args, QStringLiteral("--retries"), QStringLiteral("0")).toInt();
@@ -85,7 +86,8 @@ int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
         // Every entry differs: the day says which session, the minute which PC.
         const int pc = arg(args, QStringLiteral("--pc"), QStringLiteral("0")).toInt();
         const QString start = sessionStartText(9, pc % 60, 1 + s % 28, 1 + s / 28 % 12, 2026);
-        const SessionEntry entry = composeSessionEntry(common.traits(), start, 36000.0f, 36000.0f + 60.0f * float(1 + s % 40));
+        const SessionEntry entry = composeSessionEntry(common.traits(), start, 36000.0f,
+                                                       36000.0f + 60.0f * float(1 + s % 40));
         QElapsedTimer took;
         took.start();
         const bool written = writeSessionEntry(common, entry.startLine + common.CrLf + entry.activityLine);
@@ -163,7 +165,8 @@ int main(int argc, char **argv)
     std::printf("PID %lld\n", qint64(::getpid()));
     std::fflush(stdout);
     ClientSeams seams;
-    const ProgramTraits &traits = arg(args, QStringLiteral("--program")) == u"tula" ? ProgramTraits::tula() : ProgramTraits::bram();
+    const ProgramTraits &traits = arg(args, QStringLiteral("--program")) == u"tula" ? ProgramTraits::tula()
+                                                                                    : ProgramTraits::bram();
     Common common(traits, seams);
     common.ProgramDir = args[2];
     std::srand(unsigned(::getpid()));

@@ -129,8 +129,10 @@ struct LogOnServer {
             problem = QStringLiteral("LOG.VZ does not decode (%1 bytes)").arg(file.size());
             return;
         }
-        static const QRegularExpression start(QStringLiteral("^\\d+:\\d\\d [ap]m, \\d+ \\w+ \\d{4}\\.  Session time: \\d+ minutes?\\.$"));
-        static const QRegularExpression program(QStringLiteral("^   (Blendwise {34}\\d+ minutes?|Sentences {34}\\d+ mins?) *$"));
+        static const QRegularExpression start(
+            QStringLiteral("^\\d+:\\d\\d [ap]m, \\d+ \\w+ \\d{4}\\.  Session time: \\d+ minutes?\\.$"));
+        static const QRegularExpression program(
+            QStringLiteral("^   (Blendwise {34}\\d+ minutes?|Sentences {34}\\d+ mins?) *$"));
         const QStringList sections = QString::fromLatin1(*text).split(QStringLiteral("=====\r\nLog for "));
         if (!sections.first().isEmpty()) {
             problem = QStringLiteral("text before the first section");
@@ -144,9 +146,10 @@ struct LogOnServer {
                 return;
             }
             for (qsizetype l = 0; l < lines.size(); l += 3) {
-                if (l + 2 >= lines.size() || !start.match(lines[l]).hasMatch() || !program.match(lines[l + 1]).hasMatch()
-                    || !lines[l + 2].isEmpty()) {
-                    problem = QStringLiteral("a torn entry in the section of %1: %2").arg(user, lines.mid(l, 3).join(u'|'));
+                if (l + 2 >= lines.size() || !start.match(lines[l]).hasMatch()
+                    || !program.match(lines[l + 1]).hasMatch() || !lines[l + 2].isEmpty()) {
+                    problem =
+                        QStringLiteral("a torn entry in the section of %1: %2").arg(user, lines.mid(l, 3).join(u'|'));
                     return;
                 }
                 startLines[user] << lines[l];
@@ -170,7 +173,8 @@ struct LogOnServer {
             return 0;
         const int pc = r.user.mid(5).toInt();
         const QString prefix = sessionStartText(9, pc % 60, 1 + r.session % 28, 1 + r.session / 28 % 12, 2026);
-        return int(std::count_if(it->second.begin(), it->second.end(), [&](const QString &l) { return l.startsWith(prefix); }));
+        return int(std::count_if(it->second.begin(), it->second.end(),
+                                 [&](const QString &l) { return l.startsWith(prefix); }));
     }
 };
 
@@ -270,16 +274,17 @@ void TestShare::manyPcsCloseTogether()
     qint64 slowest = 0;
     for (const Result &r : run.results)
         slowest = qMax(slowest, r.ms);
-    figure(QStringLiteral("%1 PCs x %2 sessions closing together: %3 entries expected, %4 reported written, %5 in the log "
-                          "(%6 missing, %7 twice); slowest append %8 ms")
-               .arg(pcs)
-               .arg(sessions)
-               .arg(pcs * sessions)
-               .arg(run.written())
-               .arg(log.entries())
-               .arg(missing)
-               .arg(twice)
-               .arg(slowest));
+    figure(
+        QStringLiteral("%1 PCs x %2 sessions closing together: %3 entries expected, %4 reported written, %5 in the log "
+                       "(%6 missing, %7 twice); slowest append %8 ms")
+            .arg(pcs)
+            .arg(sessions)
+            .arg(pcs * sessions)
+            .arg(run.written())
+            .arg(log.entries())
+            .arg(missing)
+            .arg(twice)
+            .arg(slowest));
     QVERIFY2(run.other.isEmpty(), qPrintable(run.other.join(u'\n')));
     QVERIFY2(log.whole, qPrintable(log.problem));
     QCOMPARE(run.results.size(), pcs * sessions);
@@ -369,14 +374,15 @@ void TestShare::serverRestartedWhileAppending()
     const LogOnServer log(dir);
     int missing, twice, unreported;
     checkEveryResult(run, log, &missing, &twice, &unreported);
-    figure(QStringLiteral("server restarted during 6 PCs x 10 appends: %1 reported written, %2 not written, %3 in the log "
-                          "(%4 missing, %5 twice, %6 there but reported not written)")
-               .arg(run.written())
-               .arg(run.results.size() - run.written())
-               .arg(log.entries())
-               .arg(missing)
-               .arg(twice)
-               .arg(unreported));
+    figure(
+        QStringLiteral("server restarted during 6 PCs x 10 appends: %1 reported written, %2 not written, %3 in the log "
+                       "(%4 missing, %5 twice, %6 there but reported not written)")
+            .arg(run.written())
+            .arg(run.results.size() - run.written())
+            .arg(log.entries())
+            .arg(missing)
+            .arg(twice)
+            .arg(unreported));
     QVERIFY2(log.whole, qPrintable(log.problem));
     QCOMPARE(run.results.size(), 60);
     QCOMPARE(missing, 0);
@@ -389,11 +395,12 @@ void TestShare::settingsSavedWhileRead()
 {
     const QString inst = QStringLiteral("settings");
     makeInstallation(m_room.sharePath(QStringLiteral("class")) + u'/' + inst);
-    Scratch::write(m_room.sharePath(QStringLiteral("class")) + u'/' + inst + QStringLiteral("/TEACHER.VZ"), settingsRecord('A'));
+    Scratch::write(m_room.sharePath(QStringLiteral("class")) + u'/' + inst + QStringLiteral("/TEACHER.VZ"),
+                   settingsRecord('A'));
     Run run;
-    run.pcs.push_back(m_room.startPc(pcName(50), QStringLiteral("class"), inst, kClient,
-                                     {QStringLiteral("save-settings"), QStringLiteral("%DIR%"), QStringLiteral("--count"),
-                                      QStringLiteral("100")}));
+    run.pcs.push_back(m_room.startPc(
+        pcName(50), QStringLiteral("class"), inst, kClient,
+        {QStringLiteral("save-settings"), QStringLiteral("%DIR%"), QStringLiteral("--count"), QStringLiteral("100")}));
     for (int i = 51; i <= 54; ++i)
         run.pcs.push_back(m_room.startPc(pcName(i), QStringLiteral("class"), inst, kClient,
                                          {QStringLiteral("read-settings"), QStringLiteral("%DIR%"),
@@ -413,12 +420,13 @@ void TestShare::settingsSavedWhileRead()
             unexpected << line;
         }
     }
-    figure(QStringLiteral("a teacher saving settings 100 times while 4 PCs read them 300 times each: %1 saved, %2 reads "
-                          "whole, %3 mixed, %4 failed")
-               .arg(saved)
-               .arg(whole)
-               .arg(mixed)
-               .arg(failed));
+    figure(
+        QStringLiteral("a teacher saving settings 100 times while 4 PCs read them 300 times each: %1 saved, %2 reads "
+                       "whole, %3 mixed, %4 failed")
+            .arg(saved)
+            .arg(whole)
+            .arg(mixed)
+            .arg(failed));
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
     QCOMPARE(saved, 100);
     QCOMPARE(mixed, 0);
@@ -435,18 +443,19 @@ void TestShare::lockedDownShare()
     // PCs one after another: a FUSE mount keeps byte-range locks to itself.
     for (int i = 60; i < 63; ++i) {
         auto pc = m_room.startPc(pcName(i), QStringLiteral("locked"), inst, kClient,
-                                 {QStringLiteral("append"), QStringLiteral("%DIR%"), QStringLiteral("--user"), childName(i),
-                                  QStringLiteral("--pc"), QString::number(i), QStringLiteral("--sessions"),
-                                  QStringLiteral("4")});
+                                 {QStringLiteral("append"), QStringLiteral("%DIR%"), QStringLiteral("--user"),
+                                  childName(i), QStringLiteral("--pc"), QString::number(i),
+                                  QStringLiteral("--sessions"), QStringLiteral("4")});
         QVERIFY(pc->waitForFinished(60000));
         run.collect(*pc);
     }
     const LogOnServer log(dir);
     int missing, twice, unreported;
     checkEveryResult(run, log, &missing, &twice, &unreported);
-    figure(QStringLiteral("a share where pupils may change files but make none: %1 of 12 entries written, %2 in the log")
-               .arg(run.written())
-               .arg(log.entries()));
+    figure(
+        QStringLiteral("a share where pupils may change files but make none: %1 of 12 entries written, %2 in the log")
+            .arg(run.written())
+            .arg(log.entries()));
     QVERIFY2(run.other.isEmpty(), qPrintable(run.other.join(u'\n')));
     QVERIFY2(log.whole, qPrintable(log.problem));
     QCOMPARE(run.written(), 12);
@@ -458,7 +467,9 @@ void TestShare::lockedDownShare()
 void TestShare::readOnlyShare()
 {
     const QString server = m_room.sharePath(QStringLiteral("readonly"));
-    QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(VZ_DEMO_DATA), server + QStringLiteral("/data")}) == 0);
+    QVERIFY(QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), QStringLiteral(VZ_DEMO_DATA), server + QStringLiteral("/data")})
+            == 0);
     const QString share = m_room.mountHere(QStringLiteral("readonly"));
     QVERIFY2(!share.isEmpty(), "the read-only share could not be mounted");
     makeInstallation(server + QStringLiteral("/inst"));
@@ -490,7 +501,8 @@ void TestShare::readOnlyShare()
     QStringList titles;
     for (const ShownMessage &m : std::as_const(seams.messages))
         titles << m.title;
-    figure(QStringLiteral("the game on a read-only share played a page; messages: %1").arg(titles.join(QStringLiteral(", "))));
+    figure(QStringLiteral("the game on a read-only share played a page; messages: %1")
+               .arg(titles.join(QStringLiteral(", "))));
     QCOMPARE(titles, QStringList{QStringLiteral("Can't write to log")});
     QCOMPARE(Scratch::read(server + QStringLiteral("/inst/LOG.VZ")), logBefore);
 }

@@ -89,9 +89,15 @@ void TestShell::dataFolderAtStart_data()
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("dataDir"); // "PROG" for the program folder
     QTest::addColumn<bool>("saved");
-    QTest::newRow("first start names the CD") << "" << "  /media/cd  " << "/media/cd" << true;
-    QTest::newRow("first start without a command line") << "" << "" << "PROG" << true;
-    QTest::newRow("a later start ignores the command line") << "  /srv/vz  " << "/media/cd" << "/srv/vz" << false;
+    QTest::newRow("first start names the CD") << ""
+                                              << "  /media/cd  "
+                                              << "/media/cd" << true;
+    QTest::newRow("first start without a command line") << ""
+                                                        << ""
+                                                        << "PROG" << true;
+    QTest::newRow("a later start ignores the command line") << "  /srv/vz  "
+                                                            << "/media/cd"
+                                                            << "/srv/vz" << false;
 }
 
 void TestShell::dataFolderAtStart()
@@ -261,7 +267,7 @@ void TestShell::fontWarningAndQuit()
                                 "cannot be found.  Please install it.\r\n\r\nWithout it, the software will try to use "
                                 "an alternative font, but the results are not guaranteed.\r\n\r\nDo you wish to "
                                 "proceed?"));
-    QCOMPARE(p.inst.logText(), QByteArray()); // no session entry
+    QCOMPARE(p.inst.logText(), QByteArray());                   // no session entry
     QCOMPARE(p.inst.globalOnDisk().FontWarningOff, int16_t(0)); // the tick was not saved either
 
     // Ticked and proceeded: stored, and not shown next time.
@@ -282,11 +288,16 @@ void TestShell::userModeDecidesTheSettingsFile_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("chosen"); // the name the sign-in gives
     QTest::addColumn<QString>("file");   // whose story the program reads; empty: fatal
-    QTest::newRow("mode 0: no sign-in, teacher's file") << 0 << "" << "TEACHER.VZ";
-    QTest::newRow("mode 1: sign-in, teacher's file") << 1 << "Meg" << "TEACHER.VZ";
-    QTest::newRow("mode 3: the child's own file") << 3 << "Meg" << "MEG.VZ";
-    QTest::newRow("mode 3: the teacher") << 3 << "Teacher" << "TEACHER.VZ";
-    QTest::newRow("mode 3: a child without a file") << 3 << "Sam" << "";
+    QTest::newRow("mode 0: no sign-in, teacher's file") << 0 << ""
+                                                        << "TEACHER.VZ";
+    QTest::newRow("mode 1: sign-in, teacher's file") << 1 << "Meg"
+                                                     << "TEACHER.VZ";
+    QTest::newRow("mode 3: the child's own file") << 3 << "Meg"
+                                                  << "MEG.VZ";
+    QTest::newRow("mode 3: the teacher") << 3 << "Teacher"
+                                         << "TEACHER.VZ";
+    QTest::newRow("mode 3: a child without a file") << 3 << "Sam"
+                                                    << "";
 }
 
 void TestShell::userModeDecidesTheSettingsFile()
@@ -315,8 +326,8 @@ void TestShell::userModeDecidesTheSettingsFile()
     p.shell->splash()->TimerSplash_Timer();
     QCOMPARE(prompt, mode & 1 ? QString("What\r\nis your name?") : QString());
     QCOMPARE(p.common().UserName, mode & 1 ? chosen : QString("Unknown"));
-    QCOMPARE(trimSpaces(p.common().CurrentSettings.ProgramSlot[5].Story), file == u"MEG.VZ" ? QString("meg")
-                                                                                            : QString("teacher"));
+    QCOMPARE(trimSpaces(p.common().CurrentSettings.ProgramSlot[5].Story),
+             file == u"MEG.VZ" ? QString("meg") : QString("teacher"));
 }
 
 void TestShell::sessionStartText_data()
@@ -346,18 +357,18 @@ void TestShell::sessionEntry_data()
     QTest::addColumn<QString>("activity");
     const QString blendwise = QString("   Blendwise").leftJustified(46);
     const QString sentences = QString("   Sentences    ").leftJustified(46);
-    QTest::newRow("8 minutes: two spaces") << false << 480.0f << "1:07 pm.  Session time: 8 minutes."
-                                           << blendwise + "8 minutes  \r\n";
-    QTest::newRow("9 minutes: one space") << false << 540.0f << "1:07 pm.  Session time: 9 minutes."
-                                          << blendwise + "9 minutes \r\n";
+    QTest::newRow("8 minutes: two spaces")
+        << false << 480.0f << "1:07 pm.  Session time: 8 minutes." << blendwise + "8 minutes  \r\n";
+    QTest::newRow("9 minutes: one space")
+        << false << 540.0f << "1:07 pm.  Session time: 9 minutes." << blendwise + "9 minutes \r\n";
     QTest::newRow("99 minutes: none") << false << 5940.0f << "1:07 pm.  Session time: 99 minutes."
                                       << blendwise + "99 minutes\r\n";
     QTest::newRow("120 minutes") << false << 7200.0f << "1:07 pm.  Session time: 120 minutes."
                                  << blendwise + "120 minutes\r\n";
-    QTest::newRow("Sentences: short form") << true << 300.0f << "1:07 pm.  Session time: 5 minutes."
-                                           << sentences + "5 mins  \r\n";
-    QTest::newRow("Sentences: one minute") << true << 60.0f << "1:07 pm.  Session time: 1 minute."
-                                           << sentences + "1 min  \r\n";
+    QTest::newRow("Sentences: short form")
+        << true << 300.0f << "1:07 pm.  Session time: 5 minutes." << sentences + "5 mins  \r\n";
+    QTest::newRow("Sentences: one minute")
+        << true << 60.0f << "1:07 pm.  Session time: 1 minute." << sentences + "1 min  \r\n";
 }
 
 void TestShell::sessionEntry()
@@ -491,9 +502,10 @@ void TestShell::help()
 {
     Program p;
     p.startToGame();
-    Scratch::write(p.inst.prog("Tula.hlp"), "topic: Welcome\nkeys: start\nHello.\n\n"
-                                            "topic: Playing Blendwise\nkeys: Blendwise, words\n- Click a start.\n\n"
-                                            "topic: Playing Sentences\nkeys: Sentences, endings, word endings\nRead.\n");
+    Scratch::write(p.inst.prog("Tula.hlp"),
+                   "topic: Welcome\nkeys: start\nHello.\n\n"
+                   "topic: Playing Blendwise\nkeys: Blendwise, words\n- Click a start.\n\n"
+                   "topic: Playing Sentences\nkeys: Sentences, endings, word endings\nRead.\n");
     p.shell->frame()->mnuHelpContents->trigger();
     HelpWindow *help = p.shell->help();
     QVERIFY(help && help->isVisible());
@@ -585,7 +597,8 @@ void TestShell::buttonPictures()
     QVERIFY(!a.isNull() && !b.isNull() && !c.isNull());
     QVERIFY(a != b && b != c && a != c);
     // The small strip is not the large one.
-    const QPixmap bigNext = form.PicClipBig.cell(1, QSize(37, 37)), smallNext = form.PicClipSmall.cell(1, QSize(37, 37));
+    const QPixmap bigNext = form.PicClipBig.cell(1, QSize(37, 37)),
+                  smallNext = form.PicClipSmall.cell(1, QSize(37, 37));
     QVERIFY(bigNext.toImage() != smallNext.toImage());
     QCOMPARE(a == bigNext.toImage(), large);
 }

@@ -145,12 +145,18 @@ void TestVzadmin::usersThatCannotBe_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("already there, other case") << "ANN" << "on the list already";
-    QTest::newRow("same settings file") << "An-n" << "share the settings file ANN.VZ";
-    QTest::newRow("the log's file") << "Log" << "LOG.VZ, which belongs to the installation";
-    QTest::newRow("climbs out of the folder") << "../.." << "safe settings file name";
-    QTest::newRow("longer than a record") << "Seventeen Letters" << "longer than 16";
-    QTest::newRow("outside the code page") << "\u0141ukasz" << "cannot hold";
+    QTest::newRow("already there, other case") << "ANN"
+                                               << "on the list already";
+    QTest::newRow("same settings file") << "An-n"
+                                        << "share the settings file ANN.VZ";
+    QTest::newRow("the log's file") << "Log"
+                                    << "LOG.VZ, which belongs to the installation";
+    QTest::newRow("climbs out of the folder") << "../.."
+                                              << "safe settings file name";
+    QTest::newRow("longer than a record") << "Seventeen Letters"
+                                          << "longer than 16";
+    QTest::newRow("outside the code page") << "\u0141ukasz"
+                                           << "cannot hold";
 }
 
 void TestVzadmin::usersThatCannotBe()
@@ -256,7 +262,8 @@ void TestVzadmin::dumpOfACorruptFile_data()
                                 << "This data file is corrupt (bad header information):";
     QTest::newRow("bad frame") << *writeStoryData(StoryMagic, {"t", "1"}, {{"FRAME"}})
                                << "This data file is corrupt (bad frame header):";
-    QTest::newRow("ends before its frame") << good.left(good.lastIndexOf("\r\n\"") + 2) << "This data file is corrupt (bad frame header):";
+    QTest::newRow("ends before its frame")
+        << good.left(good.lastIndexOf("\r\n\"") + 2) << "This data file is corrupt (bad frame header):";
 }
 
 void TestVzadmin::dumpOfACorruptFile()
@@ -301,7 +308,8 @@ void TestVzadmin::checkDataNeedsAFolder_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("no folder") << QStringList{"check-data"} << "vzadmin: check-data takes the data folder.\n";
-    QTest::newRow("two folders") << QStringList{"check-data", "a", "b"} << "vzadmin: check-data takes the data folder.\n";
+    QTest::newRow("two folders") << QStringList{"check-data", "a", "b"}
+                                 << "vzadmin: check-data takes the data folder.\n";
     QTest::newRow("not there") << QStringList{"check-data", "/nonexistent/data"}
                                << "vzadmin: /nonexistent/data is not a folder.\n";
 }

@@ -85,12 +85,16 @@ void TestTula::rightEndingRules_data()
     QTest::addColumn<QList<float>>("draws");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("tries");
-    QTest::newRow("no rule in the way") << "" << "" << 2 << QList<float>{0.5f} << 1 << 1;
-    QTest::newRow("not the picture shown last") << "COL02" << "" << 2 << QList<float>{0.0f, 0.0f, 0.7f} << 2 << 3;
+    QTest::newRow("no rule in the way") << ""
+                                        << "" << 2 << QList<float>{0.5f} << 1 << 1;
+    QTest::newRow("not the picture shown last") << "COL02"
+                                                << "" << 2 << QList<float>{0.0f, 0.0f, 0.7f} << 2 << 3;
     QTest::newRow("second pass avoids the first pass's start")
-        << "" << "Meg  ran  to  the  " << 6 << QList<float>{0.1f, 0.4f} << 1 << 2;
-    QTest::newRow("first pass is held by page 1's pick on page 5") << "" << "One  " << 5 << QList<float>{0.0f, 0.9f}
-                                                                   << 0 << 1;
+        << ""
+        << "Meg  ran  to  the  " << 6 << QList<float>{0.1f, 0.4f} << 1 << 2;
+    QTest::newRow("first pass is held by page 1's pick on page 5")
+        << ""
+        << "One  " << 5 << QList<float>{0.0f, 0.9f} << 0 << 1;
 }
 
 void TestTula::rightEndingRules()

@@ -13,26 +13,27 @@
 
 namespace vz::test {
 
-inline const char kSentenceTable[] = "story\t49ship\n"
-                      "group\t1\n"
-                      "sentence\tMeg  ran  to  the  \tshop.\tCOL02\n"
-                      "sentence\tSam  had  a  big  \tred  bus.\tCOL03\n"
-                      "sentence\t\"Hop  on!\"  said  \tDad.\tCOL04\n"
-                      "group\t2\n"
-                      "sentence\tThe  cat  sat  on  \tthe  mat.\tCOL05\n"
-                      "sentence\tRex  dug  in  \tthe  mud.\tCOL06\n"
-                      "sentence\tGran  had  \ta  hat.\tCOL07\n"
-                      "group\t3\n"
-                      "sentence\tOne  \ta.\tBIG\n"
-                      "sentence\tTwo  \tb.\tWIDE\n"
-                      "sentence\tThree  \tc.\tBAD\n"
-                      "sentence\tFour  \td.\tCOL02\n"
-                      "group\t4\n"
-                      "sentence\tMeg  said,  \t\"It  is  a  very  long  ending  that  goes  on  and  on  and  on  and  on  "
-                      "and  on  and  on  and  on.\"\tCOL03\n"
-                      "sentence\tSam  said,  \t\"Hi!\"\tCOL04\n"
-                      "sentence\tA  \tb.\tCOL05\n"
-                      "sentence\tC  \td.\tCOL06\n";
+inline const char kSentenceTable[] =
+    "story\t49ship\n"
+    "group\t1\n"
+    "sentence\tMeg  ran  to  the  \tshop.\tCOL02\n"
+    "sentence\tSam  had  a  big  \tred  bus.\tCOL03\n"
+    "sentence\t\"Hop  on!\"  said  \tDad.\tCOL04\n"
+    "group\t2\n"
+    "sentence\tThe  cat  sat  on  \tthe  mat.\tCOL05\n"
+    "sentence\tRex  dug  in  \tthe  mud.\tCOL06\n"
+    "sentence\tGran  had  \ta  hat.\tCOL07\n"
+    "group\t3\n"
+    "sentence\tOne  \ta.\tBIG\n"
+    "sentence\tTwo  \tb.\tWIDE\n"
+    "sentence\tThree  \tc.\tBAD\n"
+    "sentence\tFour  \td.\tCOL02\n"
+    "group\t4\n"
+    "sentence\tMeg  said,  \t\"It  is  a  very  long  ending  that  goes  on  and  on  and  on  and  on  "
+    "and  on  and  on  and  on.\"\tCOL03\n"
+    "sentence\tSam  said,  \t\"Hi!\"\tCOL04\n"
+    "sentence\tA  \tb.\tCOL05\n"
+    "sentence\tC  \td.\tCOL06\n";
 
 inline const SentenceTable &table()
 {

@@ -104,10 +104,9 @@ StoryComposeReport composeStory(const SpriteLibrary &library, const QString &sto
         const QString key = pic.name.toUpper();
         const auto it = seen.constFind(key);
         if (it != seen.cend() && (*it)->draw.simplified() != pic.draw.simplified())
-            report.errors.append(u"%1:%2: picture %3: drawn differently on line %4"_s.arg(storyPath)
-                                     .arg(pic.line)
-                                     .arg(pic.name)
-                                     .arg((*it)->line));
+            report.errors.append(
+                u"%1:%2: picture %3: drawn differently on line %4"_s.arg(storyPath).arg(pic.line).arg(pic.name).arg(
+                    (*it)->line));
         if (it == seen.cend())
             seen.insert(key, &pic);
     }

@@ -24,8 +24,7 @@ QImage composeDrawText(const SpriteLibrary &library, const QString &text, QStrin
 // 24-bit BMP, smoothly scaled from the canvas when size differs.
 bool writeBmp(const QImage &canvas, const QSize &size, const QString &path);
 
-struct StoryComposeReport
-{
+struct StoryComposeReport {
     QStringList written; // paths of the BMP files
     QStringList errors;  // "story:line: picture NAME: what"
 };

@@ -12,8 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Cell
-{
+struct Cell {
     QString name;
     QString pose;
     SpriteKind kind;
@@ -66,7 +65,8 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
         p.drawRect(cell.adjusted(0, 0, -1, -1));
 
         if (c.kind == SpriteKind::Backdrop) {
-            const QRectF thumb(art.left(), art.top() + (art.height() - art.width() * 0.75) / 2, art.width(), art.width() * 0.75);
+            const QRectF thumb(art.left(), art.top() + (art.height() - art.width() * 0.75) / 2, art.width(),
+                               art.width() * 0.75);
             p.save();
             p.setClipRect(thumb); // drawings may spill past their 640 x 480 box
             library.renderBackdrop(c.name, &p, thumb);
@@ -77,8 +77,8 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
             RenderedSprite s = library.render(c.name, c.pose, 1.0, looks);
             // Poses reach out unevenly from the feet, so fit the wider side.
             const double halfWidth = std::max(s.anchor.x(), s.image.width() - s.anchor.x());
-            const double fit = std::min({1.0, (art.width() / 2.0 - 4) / halfWidth,
-                                         (art.height() - 14) / (s.anchor.y() + 1)});
+            const double fit = std::min(
+                {1.0, (art.width() / 2.0 - 4) / halfWidth, (art.height() - 14) / (s.anchor.y() + 1)});
             if (fit < 1.0)
                 s = library.render(c.name, c.pose, fit * 0.98, looks);
             const double groundY = art.bottom() - 8;
@@ -92,7 +92,9 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
             p.drawImage(QPointF(art.center().x() - s.anchor.x(), groundY - s.anchor.y()), s.image);
         }
         p.setPen(QColor(0x30, 0x2a, 0x24));
-        const QString label = !c.look.isEmpty() ? c.name + u'+' + c.look : c.pose.isEmpty() ? c.name : c.name + u':' + c.pose;
+        const QString label = !c.look.isEmpty()  ? c.name + u'+' + c.look
+                              : c.pose.isEmpty() ? c.name
+                                                 : c.name + u':' + c.pose;
         p.drawText(QRect(cell.left(), cell.bottom() - labelH - 2, cell.width(), labelH), Qt::AlignCenter, label);
     }
     return sheet;

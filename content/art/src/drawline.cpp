@@ -92,7 +92,8 @@ DrawLineResult parseDrawLine(const QString &text)
         }
         if (next < tokens.size()) {
             if (tokens.at(next) != u"flip"_s)
-                return fail(tokens.at(next), u"unexpected \"%1\" in \"%2\" (only \"flip\" may follow the scale)"_s.arg(tokens.at(next), item));
+                return fail(tokens.at(next), u"unexpected \"%1\" in \"%2\" (only \"flip\" may follow the scale)"_s.arg(
+                                                 tokens.at(next), item));
             d.flip = true;
             ++next;
         }

@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // One sprite of a draw line: name[:pose][+look...] x y [scale] [flip].
-struct DrawItem
-{
+struct DrawItem {
     QString name;
     QString pose;      // empty: the sprite's rest pose
     QStringList looks; // muddy, wet, grin ...: shown over whatever the pose does
@@ -17,14 +16,12 @@ struct DrawItem
     QString text; // the item as written, for messages
 };
 
-struct DrawLine
-{
+struct DrawLine {
     QString backdrop;
     QList<DrawItem> items;
 };
 
-struct DrawLineResult
-{
+struct DrawLineResult {
     bool ok = false;
     DrawLine line;
     QString error;    // what is wrong, naming the bad token

@@ -59,8 +59,7 @@ bool PoseTable::parse(const QString &text, QString *error)
             else
                 pose.angles.insert(verb, v);
         }
-        if (name.startsWith(u'+')
-            && (!pose.angles.isEmpty() || pose.tilt != 0 || pose.lift != 0 || name.size() < 2))
+        if (name.startsWith(u'+') && (!pose.angles.isEmpty() || pose.tilt != 0 || pose.lift != 0 || name.size() < 2))
             return bad(u"look %1 of %2 may only show and hide parts"_s.arg(name, owner));
         if (m_rows[owner].contains(name))
             return bad(u"pose %1 of %2 given twice"_s.arg(name, owner));

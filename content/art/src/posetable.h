@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // How one pose moves the parts of a rigged sprite, relative to its drawing.
-struct Pose
-{
+struct Pose {
     QHash<QString, double> angles; // part -> degrees clockwise about its pivot
     QStringList show;              // parts drawn hidden that this pose shows
     QStringList hide;
@@ -21,8 +20,7 @@ struct Pose
 // "from OWNER" starts a row from an earlier row of the same pose.
 // A row named "+look" is a look (muddy, grin): it only shows and hides parts
 // and is laid over any pose, so it cannot turn, tilt or lift.
-class PoseTable
-{
+class PoseTable {
 public:
     bool parse(const QString &text, QString *error);
 

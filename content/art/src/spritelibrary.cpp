@@ -131,8 +131,8 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         const QString kind = attribute(rootTag, u"data-kind"_s);
         info.rig = attribute(rootTag, u"data-rig"_s);
         info.kind = kind == u"backdrop"_s ? SpriteKind::Backdrop
-                    : info.rig.isEmpty()   ? SpriteKind::Thing
-                                           : SpriteKind::Figure;
+                    : info.rig.isEmpty()  ? SpriteKind::Thing
+                                          : SpriteKind::Figure;
         info.base = attribute(rootTag, u"data-base"_s);
         const QString anchor = attribute(rootTag, u"data-anchor"_s);
         if (!anchor.isEmpty() && anchor != u"box"_s)
@@ -156,7 +156,8 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         if (info.kind == SpriteKind::Figure) {
             const QStringList poses = m_poses.posesOf(info.name, info.rig);
             if (!poses.contains(restPose))
-                errors->append(u"%1: rig \"%2\" has no \"%3\" pose in poses.txt"_s.arg(f.fileName(), info.rig, restPose));
+                errors->append(
+                    u"%1: rig \"%2\" has no \"%3\" pose in poses.txt"_s.arg(f.fileName(), info.rig, restPose));
             QStringList rows = poses;
             for (const QString &look : m_poses.looksOf(info.name, info.rig))
                 rows.append(u'+' + look);
@@ -164,16 +165,18 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
                 const Pose *pose = m_poses.find(info.name, info.rig, poseName);
                 for (auto a = pose->angles.cbegin(); a != pose->angles.cend(); ++a)
                     if (!pivoted.contains(a.key()))
-                        errors->append(u"%1: pose %2 (poses.txt:%3) turns part \"%4\", which the drawing lacks or gives no data-pivot"_s
-                                           .arg(f.fileName(), poseName)
-                                           .arg(pose->line)
-                                           .arg(a.key()));
+                        errors->append(
+                            u"%1: pose %2 (poses.txt:%3) turns part \"%4\", which the drawing lacks or gives no data-pivot"_s
+                                .arg(f.fileName(), poseName)
+                                .arg(pose->line)
+                                .arg(a.key()));
                 for (const QString &part : pose->show + pose->hide)
                     if (!info.parts.contains(part))
-                        errors->append(u"%1: pose %2 (poses.txt:%3) shows or hides part \"%4\", which the drawing lacks"_s
-                                           .arg(f.fileName(), poseName)
-                                           .arg(pose->line)
-                                           .arg(part));
+                        errors->append(
+                            u"%1: pose %2 (poses.txt:%3) shows or hides part \"%4\", which the drawing lacks"_s
+                                .arg(f.fileName(), poseName)
+                                .arg(pose->line)
+                                .arg(part));
             }
         }
         m_sprites.insert(info.name, info);
@@ -190,7 +193,8 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
                 break;
             }
             if (chain.contains(base->name)) {
-                errors->append(u"%1.svg: data-base goes round in a circle (%2)"_s.arg(info.name, chain.join(u" -> "_s)));
+                errors->append(
+                    u"%1.svg: data-base goes round in a circle (%2)"_s.arg(info.name, chain.join(u" -> "_s)));
                 break;
             }
             chain.append(base->name);
@@ -248,25 +252,27 @@ QString SpriteLibrary::checkItem(const DrawItem &item) const
     if (!info)
         return u"unknown sprite \"%1\" in \"%2\""_s.arg(item.name, item.text);
     if (info->kind == SpriteKind::Backdrop)
-        return u"backdrop \"%1\" used as a sprite in \"%2\"; only the first item is a backdrop"_s.arg(item.name, item.text);
+        return u"backdrop \"%1\" used as a sprite in \"%2\"; only the first item is a backdrop"_s.arg(item.name,
+                                                                                                      item.text);
     if (!item.pose.isEmpty() && !poses(item.name).contains(item.pose)) {
         const QStringList known = poses(item.name);
-        return known.isEmpty()
-                   ? u"\"%1\" takes no pose, got \"%2\" in \"%3\""_s.arg(item.name, item.pose, item.text)
-                   : u"unknown pose \"%1\" for %2 in \"%3\" (poses: %4)"_s.arg(item.pose, item.name, item.text, known.join(u' '));
+        return known.isEmpty() ? u"\"%1\" takes no pose, got \"%2\" in \"%3\""_s.arg(item.name, item.pose, item.text)
+                               : u"unknown pose \"%1\" for %2 in \"%3\" (poses: %4)"_s.arg(item.pose, item.name,
+                                                                                           item.text, known.join(u' '));
     }
     const QStringList known = looks(item.name);
     for (const QString &look : item.looks) {
         if (known.contains(look))
             continue;
-        return known.isEmpty()
-                   ? u"\"%1\" takes no look, got \"+%2\" in \"%3\""_s.arg(item.name, look, item.text)
-                   : u"unknown look \"+%1\" for %2 in \"%3\" (looks: %4)"_s.arg(look, item.name, item.text, known.join(u' '));
+        return known.isEmpty() ? u"\"%1\" takes no look, got \"+%2\" in \"%3\""_s.arg(item.name, look, item.text)
+                               : u"unknown look \"+%1\" for %2 in \"%3\" (looks: %4)"_s.arg(look, item.name, item.text,
+                                                                                            known.join(u' '));
     }
     return {};
 }
 
-std::optional<Pose> SpriteLibrary::poseWithLooks(const SpriteInfo &info, const QString &poseName, const QStringList &looks) const
+std::optional<Pose> SpriteLibrary::poseWithLooks(const SpriteInfo &info, const QString &poseName,
+                                                 const QStringList &looks) const
 {
     if (info.kind != SpriteKind::Figure)
         return std::nullopt;
@@ -313,7 +319,8 @@ QByteArray SpriteLibrary::posedSvg(const QString &name, const QString &poseName,
     return out.toUtf8();
 }
 
-RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseName, double scale, const QStringList &looks) const
+RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseName, double scale,
+                                     const QStringList &looks) const
 {
     RenderedSprite out;
     const SpriteInfo *info = find(name);
@@ -332,7 +339,8 @@ RenderedSprite SpriteLibrary::render(const QString &name, const QString &poseNam
     renderer.setViewBox(box.adjusted(-margin * kx, -margin * ky, margin * kx, margin * ky));
 
     const QSizeF target((w + 2 * margin) * scale, (h + 2 * margin) * scale);
-    QImage img(QSize(int(std::ceil(target.width())), int(std::ceil(target.height()))), QImage::Format_ARGB32_Premultiplied);
+    QImage img(QSize(int(std::ceil(target.width())), int(std::ceil(target.height()))),
+               QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     const QPointF foot((margin + w / 2) * scale, (margin + h) * scale);
     {

@@ -18,20 +18,18 @@ class QPainter;
 
 enum class SpriteKind { Backdrop, Figure, Thing };
 
-struct SpriteInfo
-{
+struct SpriteInfo {
     QString name;
     SpriteKind kind = SpriteKind::Thing;
-    QString rig;        // figures: the pose rows it takes (person, quad, ...)
+    QString rig; // figures: the pose rows it takes (person, quad, ...)
     QByteArray svg;
-    QSizeF size;        // px at scale 1
-    QStringList parts;  // data-part names, in drawing order
-    QString base;       // backdrops: drawn first, under this one (data-base)
+    QSizeF size;            // px at scale 1
+    QStringList parts;      // data-part names, in drawing order
+    QString base;           // backdrops: drawn first, under this one (data-base)
     bool boxAnchor = false; // things: x y is the box's bottom centre, not the lowest drawn point
 };
 
-struct RenderedSprite
-{
+struct RenderedSprite {
     QImage image;           // premultiplied ARGB, cropped to what is drawn
     QPointF anchor;         // where the draw line's x y falls, in image pixels
     double shadowWidth = 0; // a lifted figure leaves a shadow this wide on the ground
@@ -39,8 +37,7 @@ struct RenderedSprite
 
 // The SVG drawings of one folder plus its poses.txt. Figures are drawn once,
 // in their rest pose, with movable parts; a pose turns, shows and hides parts.
-class SpriteLibrary
-{
+class SpriteLibrary {
 public:
     bool load(const QString &dir, QStringList *errors);
 

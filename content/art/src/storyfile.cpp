@@ -7,8 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Block
-{
+struct Block {
     int firstLine = 0;
     int page = 0;
     int pageLine = 0;

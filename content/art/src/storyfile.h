@@ -4,25 +4,22 @@
 #include <QString>
 #include <QStringList>
 
-struct StoryPicture
-{
+struct StoryPicture {
     QString name;
-    int page = 0;     // 0: a picture block of its own, not tied to a page
-    int line = 0;     // line of the draw line, or of the block when it has none
+    int page = 0; // 0: a picture block of its own, not tied to a page
+    int line = 0; // line of the draw line, or of the block when it has none
     QString draw;
     bool hasDraw = false;
 };
 
-struct Story
-{
+struct Story {
     QString fileName;
     QString stem;
     QString title;
     QList<StoryPicture> pictures; // in file order, one entry per block with a picture
 };
 
-struct StoryResult
-{
+struct StoryResult {
     Story story;
     QStringList errors; // "file:line: ..." each
 };

@@ -36,31 +36,41 @@ QRect changedPixels(const QImage &img)
 
 // A plain backdrop, a two-coloured block (left red, right blue) and a tiny
 // rigged figure, so placement can be measured to the pixel.
-const QByteArray plainSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\"><rect width=\"640\" height=\"480\" fill=\"#ffffff\"/></svg>";
-const QByteArray blockSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"60\" viewBox=\"0 0 20 30\"><rect x=\"0\" y=\"0\" width=\"10\" height=\"30\" fill=\"#ff0000\"/><rect x=\"10\" y=\"0\" width=\"10\" height=\"30\" fill=\"#0000ff\"/></svg>";
-const QByteArray postSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"100\" viewBox=\"0 0 20 100\" data-rig=\"post\">\n"
+const QByteArray plainSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 "
+                            "480\" data-kind=\"backdrop\"><rect width=\"640\" height=\"480\" fill=\"#ffffff\"/></svg>";
+const QByteArray blockSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"60\" viewBox=\"0 0 20 "
+                            "30\"><rect x=\"0\" y=\"0\" width=\"10\" height=\"30\" fill=\"#ff0000\"/><rect x=\"10\" "
+                            "y=\"0\" width=\"10\" height=\"30\" fill=\"#0000ff\"/></svg>";
+const QByteArray postSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"100\" viewBox=\"0 0 20 100\" data-rig=\"post\">\n"
     "  <rect x=\"5\" y=\"0\" width=\"10\" height=\"100\" fill=\"#00aa00\"/>\n"
-    "  <g data-part=\"arm\" data-pivot=\"15 10\"><rect x=\"15\" y=\"8\" width=\"30\" height=\"4\" fill=\"#000000\"/></g>\n"
+    "  <g data-part=\"arm\" data-pivot=\"15 10\"><rect x=\"15\" y=\"8\" width=\"30\" height=\"4\" "
+    "fill=\"#000000\"/></g>\n"
     "  <g data-part=\"flag\" display=\"none\"><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\" fill=\"#ff00ff\"/></g>\n"
     "</svg>";
 const QByteArray postPoses = "post stand arm 0\npost up arm -90 ; show flag\npost hop lift 30\npost lie tilt 90\n"
                              "post +lit show flag\npost +bare hide flag\n";
 // An overlay drawn only in the top third of its 40 x 60 box, placed by its box.
-const QByteArray veilSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"60\" viewBox=\"0 0 40 60\" data-anchor=\"box\"><rect width=\"40\" height=\"20\" fill=\"#00ff00\"/></svg>";
+const QByteArray veilSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"60\" viewBox=\"0 0 40 60\" "
+                           "data-anchor=\"box\"><rect width=\"40\" height=\"20\" fill=\"#00ff00\"/></svg>";
 // A cyan backdrop, and a variant of it that adds one black square.
-const QByteArray tintedSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\"><rect width=\"640\" height=\"480\" fill=\"#00ffff\"/></svg>";
-const QByteArray tintedDotSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\" data-base=\"tinted\"><rect x=\"100\" y=\"100\" width=\"20\" height=\"20\" fill=\"#000000\"/></svg>";
+const QByteArray tintedSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 "
+                             "480\" data-kind=\"backdrop\"><rect width=\"640\" height=\"480\" fill=\"#00ffff\"/></svg>";
+const QByteArray tintedDotSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 "
+                                "640 480\" data-kind=\"backdrop\" data-base=\"tinted\"><rect x=\"100\" y=\"100\" "
+                                "width=\"20\" height=\"20\" fill=\"#000000\"/></svg>";
 
 QByteArray backdropSvg(const QByteArray &base)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" data-kind=\"backdrop\""
-           + (base.isEmpty() ? QByteArray() : " data-base=\"" + base + '"') + "><rect width=\"640\" height=\"480\" fill=\"#ffffff\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" "
+           "data-kind=\"backdrop\""
+           + (base.isEmpty() ? QByteArray() : " data-base=\"" + base + '"')
+           + "><rect width=\"640\" height=\"480\" fill=\"#ffffff\"/></svg>";
 }
 
 } // namespace
 
-class TestVzart : public QObject
-{
+class TestVzart : public QObject {
     Q_OBJECT
 
 private:
@@ -108,36 +118,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("badToken");
 
         QTest::newRow("backdrop alone") << u"garden"_s << true << u"garden"_s << 0 << QString() << QString();
-        QTest::newRow("pose and defaults") << u"harbour ; ship 430 380 1.1 ; dad:point 320 450"_s << true << u"harbour"_s << 2
-                                           << u"dad|point|320|450|1|0"_s << QString();
+        QTest::newRow("pose and defaults") << u"harbour ; ship 430 380 1.1 ; dad:point 320 450"_s << true
+                                           << u"harbour"_s << 2 << u"dad|point|320|450|1|0"_s << QString();
         QTest::newRow("scale and flip") << u"park ; meg:run 100.5 400 0.8 flip"_s << true << u"park"_s << 1
                                         << u"meg|run|100.5|400|0.8|1"_s << QString();
-        QTest::newRow("flip without scale") << u"park ; mr-tod 100 400 flip"_s << true << u"park"_s << 1
-                                            << u"mr-tod||100|400|1|1"_s << QString();
+        QTest::newRow("flip without scale")
+            << u"park ; mr-tod 100 400 flip"_s << true << u"park"_s << 1 << u"mr-tod||100|400|1|1"_s << QString();
         QTest::newRow("pose and looks") << u"park ; meg:sit+muddy+grin 10 20"_s << true << u"park"_s << 1
                                         << u"meg|sit|10|20|1|0|muddy+grin"_s << QString();
-        QTest::newRow("look without a pose") << u"park ; rex+wet 10 20 flip"_s << true << u"park"_s << 1
-                                             << u"rex||10|20|1|1|wet"_s << QString();
-        QTest::newRow("tight semicolons, extra spaces") << u"  park;meg   -20  400 ;sam 5 6  "_s << true << u"park"_s << 2
-                                                        << u"sam||5|6|1|0"_s << QString();
+        QTest::newRow("look without a pose")
+            << u"park ; rex+wet 10 20 flip"_s << true << u"park"_s << 1 << u"rex||10|20|1|1|wet"_s << QString();
+        QTest::newRow("tight semicolons, extra spaces")
+            << u"  park;meg   -20  400 ;sam 5 6  "_s << true << u"park"_s << 2 << u"sam||5|6|1|0"_s << QString();
 
         QTest::newRow("empty") << u"   "_s << false << QString() << 0 << QString() << QString();
-        QTest::newRow("backdrop with a place") << u"garden 10 20 ; meg 1 2"_s << false << QString() << 0 << QString() << u"garden 10 20"_s;
+        QTest::newRow("backdrop with a place")
+            << u"garden 10 20 ; meg 1 2"_s << false << QString() << 0 << QString() << u"garden 10 20"_s;
         QTest::newRow("missing y") << u"park ; meg 100"_s << false << QString() << 0 << QString() << u"meg 100"_s;
         QTest::newRow("word for x") << u"park ; meg x1 400"_s << false << QString() << 0 << QString() << u"x1"_s;
-        QTest::newRow("exponent is no number") << u"park ; meg 1e3 400"_s << false << QString() << 0 << QString() << u"1e3"_s;
-        QTest::newRow("pose after the numbers") << u"park ; fish 160 420 1.2 swim"_s << false << QString() << 0 << QString() << u"swim"_s;
+        QTest::newRow("exponent is no number")
+            << u"park ; meg 1e3 400"_s << false << QString() << 0 << QString() << u"1e3"_s;
+        QTest::newRow("pose after the numbers")
+            << u"park ; fish 160 420 1.2 swim"_s << false << QString() << 0 << QString() << u"swim"_s;
         QTest::newRow("zero scale") << u"park ; meg 100 400 0"_s << false << QString() << 0 << QString() << u"0"_s;
         QTest::newRow("huge scale") << u"park ; meg 100 400 20"_s << false << QString() << 0 << QString() << u"20"_s;
-        QTest::newRow("extra after flip") << u"park ; meg 100 400 1 flip 2"_s << false << QString() << 0 << QString() << u"2"_s;
-        QTest::newRow("flip twice") << u"park ; meg 100 400 flip flip"_s << false << QString() << 0 << QString() << u"flip"_s;
+        QTest::newRow("extra after flip")
+            << u"park ; meg 100 400 1 flip 2"_s << false << QString() << 0 << QString() << u"2"_s;
+        QTest::newRow("flip twice") << u"park ; meg 100 400 flip flip"_s << false << QString() << 0 << QString()
+                                    << u"flip"_s;
         QTest::newRow("empty item") << u"park ; ; meg 1 2"_s << false << QString() << 0 << QString() << u";"_s;
         QTest::newRow("trailing semicolon") << u"park ; meg 1 2 ;"_s << false << QString() << 0 << QString() << u";"_s;
         QTest::newRow("empty pose") << u"park ; meg: 1 2"_s << false << QString() << 0 << QString() << u"meg:"_s;
         QTest::newRow("capital name") << u"park ; Meg 1 2"_s << false << QString() << 0 << QString() << u"Meg"_s;
         QTest::newRow("empty look") << u"park ; meg+ 1 2"_s << false << QString() << 0 << QString() << u"meg+"_s;
-        QTest::newRow("look before the pose") << u"park ; meg+wet:sit 1 2"_s << false << QString() << 0 << QString()
-                                              << u"meg+wet:sit"_s;
+        QTest::newRow("look before the pose")
+            << u"park ; meg+wet:sit 1 2"_s << false << QString() << 0 << QString() << u"meg+wet:sit"_s;
     }
 
     void parseDrawLine()
@@ -253,8 +268,8 @@ private Q_SLOTS:
         QFETCH(double, scale);
         QFETCH(bool, flip);
         QStringList errors;
-        const QImage img = composeDrawText(m_fixtureLib, u"plain ; veil 320 400 %1%2"_s.arg(scale).arg(flip ? u" flip"_s : QString()),
-                                           &errors);
+        const QImage img = composeDrawText(
+            m_fixtureLib, u"plain ; veil 320 400 %1%2"_s.arg(scale).arg(flip ? u" flip"_s : QString()), &errors);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const QRect box = changedPixels(img);
         QVERIFY2(qAbs(box.left() - (320 - 20 * scale)) <= 1, qPrintable(u"left %1"_s.arg(box.left())));
@@ -277,12 +292,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("files"); // "name.svg=content" or "poses.txt=content"
         QTest::addColumn<QString>("mention");
-        const auto svg = [](const QString &name, const QByteArray &text) { return name + u'=' + QString::fromUtf8(text); };
+        const auto svg = [](const QString &name, const QByteArray &text) {
+            return name + u'=' + QString::fromUtf8(text);
+        };
         QTest::newRow("base missing") << QStringList{svg(u"a.svg"_s, backdropSvg("nope"))} << u"\"nope\""_s;
-        QTest::newRow("base is a thing") << QStringList{svg(u"a.svg"_s, backdropSvg("block")), svg(u"block.svg"_s, blockSvg)}
+        QTest::newRow("base is a thing") << QStringList{svg(u"a.svg"_s, backdropSvg("block")),
+                                                        svg(u"block.svg"_s, blockSvg)}
                                          << u"\"block\""_s;
-        QTest::newRow("bases in a circle") << QStringList{svg(u"a.svg"_s, backdropSvg("b")), svg(u"b.svg"_s, backdropSvg("a"))}
-                                           << u"circle"_s;
+        QTest::newRow("bases in a circle")
+            << QStringList{svg(u"a.svg"_s, backdropSvg("b")), svg(u"b.svg"_s, backdropSvg("a"))} << u"circle"_s;
         QByteArray baseOnThing = blockSvg;
         baseOnThing.replace("<svg ", "<svg data-base=\"plain\" ");
         QTest::newRow("base on a thing") << QStringList{svg(u"block.svg"_s, baseOnThing)} << u"only a backdrop"_s;
@@ -290,14 +308,16 @@ private Q_SLOTS:
         boxOnBackdrop.replace("<svg ", "<svg data-anchor=\"box\" ");
         QTest::newRow("box anchor on a backdrop") << QStringList{svg(u"a.svg"_s, boxOnBackdrop)} << u"only a thing"_s;
         QTest::newRow("look shows a missing part")
-            << QStringList{svg(u"post.svg"_s, postSvg), u"poses.txt=post stand arm 0\npost +hat show cap"_s} << u"\"cap\""_s;
+            << QStringList{svg(u"post.svg"_s, postSvg), u"poses.txt=post stand arm 0\npost +hat show cap"_s}
+            << u"\"cap\""_s;
     }
 
     void libraryLoadErrors()
     {
         QFETCH(QStringList, files);
         QFETCH(QString, mention);
-        const QString dir = m_dir.filePath(u"load-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString dir = m_dir.filePath(u"load-"_s
+                                           + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QVERIFY(QDir().mkpath(dir));
         for (const QString &f : files)
             writeFile(dir + u'/' + f.section(u'=', 0, 0), f.section(u'=', 1).toUtf8());
@@ -318,7 +338,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, flip);
         QStringList errors;
-        const QImage img = composeDrawText(m_fixtureLib, flip ? u"plain ; block 300 300 1 flip"_s : u"plain ; block 300 300"_s, &errors);
+        const QImage img = composeDrawText(
+            m_fixtureLib, flip ? u"plain ; block 300 300 1 flip"_s : u"plain ; block 300 300"_s, &errors);
         QVERIFY(errors.isEmpty());
         const QColor left = img.pixelColor(290, 270);
         const QColor right = img.pixelColor(310, 270);
@@ -326,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(right, flip ? QColor(Qt::red) : QColor(Qt::blue));
         // Flipping keeps the bottom centre where it was, even for a sprite
         // that reaches out to one side: the post's arm swaps sides, its body stays.
-        const QImage post = composeDrawText(m_fixtureLib, flip ? u"plain ; post 300 400 1 flip"_s : u"plain ; post 300 400"_s, &errors);
+        const QImage post = composeDrawText(
+            m_fixtureLib, flip ? u"plain ; post 300 400 1 flip"_s : u"plain ; post 300 400"_s, &errors);
         QVERIFY(errors.isEmpty());
         QCOMPARE(post.pixelColor(296, 350), QColor(0x00, 0xaa, 0x00));
         QCOMPARE(post.pixelColor(303, 350), QColor(0x00, 0xaa, 0x00));
@@ -369,8 +391,8 @@ private Q_SLOTS:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const QRect box = changedPixels(img);
         const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
-        QVERIFY2(near(box.left(), expected.left()) && near(box.right(), expected.right()) && near(box.top(), expected.top())
-                     && near(box.bottom(), expected.bottom()),
+        QVERIFY2(near(box.left(), expected.left()) && near(box.right(), expected.right())
+                     && near(box.top(), expected.top()) && near(box.bottom(), expected.bottom()),
                  qPrintable(u"got %1,%2 %3x%4"_s.arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     }
 
@@ -409,7 +431,8 @@ private Q_SLOTS:
     {
         PoseTable t;
         QString error;
-        QVERIFY(t.parse(u"person run arm 40 ; leg 10 ; show joy\ntod run from person ; leg 0 ; hide stick\n"_s, &error));
+        QVERIFY(
+            t.parse(u"person run arm 40 ; leg 10 ; show joy\ntod run from person ; leg 0 ; hide stick\n"_s, &error));
         const Pose *p = t.find(u"tod"_s, u"person"_s, u"run"_s);
         QVERIFY(p);
         QCOMPARE(p->angles.value(u"arm"_s), 40.0);
@@ -434,13 +457,15 @@ private Q_SLOTS:
         for (const QString &raw : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QString line = raw.trimmed();
             if (line.startsWith(u"## "_s)) {
-                section = line.contains(u"Backdrops"_s) ? SpriteKind::Backdrop
+                section = line.contains(u"Backdrops"_s)                                 ? SpriteKind::Backdrop
                           : (line.contains(u"People"_s) || line.contains(u"Animals"_s)) ? SpriteKind::Figure
-                                                                                     : SpriteKind::Thing;
+                                                                                        : SpriteKind::Thing;
                 const qsizetype at = line.indexOf(u"poses:"_s);
-                sectionPoses = at < 0 ? QStringList() : line.mid(at + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
+                sectionPoses = at < 0 ? QStringList()
+                                      : line.mid(at + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
                 const qsizetype lookAt = line.indexOf(u"looks:"_s);
-                sectionLooks = lookAt < 0 ? QStringList() : line.mid(lookAt + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
+                sectionLooks = lookAt < 0 ? QStringList()
+                                          : line.mid(lookAt + 6).section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts);
                 continue;
             }
             if (line.isEmpty() || line.startsWith(u'#'))
@@ -465,7 +490,8 @@ private Q_SLOTS:
                 if (name.isEmpty() || name.startsWith(u'#'))
                     continue;
                 QVERIFY2(!listed.contains(name), qPrintable(u"wanted %1 is already in sprites.txt"_s.arg(name)));
-                QVERIFY2(!m_realLib.find(name), qPrintable(u"wanted %1 is drawn: list it in sprites.txt instead"_s.arg(name)));
+                QVERIFY2(!m_realLib.find(name),
+                         qPrintable(u"wanted %1 is drawn: list it in sprites.txt instead"_s.arg(name)));
             }
         }
     }
@@ -531,7 +557,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, pose);
         QFETCH(QString, look);
-        const QString svg = QString::fromUtf8(m_realLib.posedSvg(name, pose, look.isEmpty() ? QStringList() : QStringList{look}));
+        const QString svg = QString::fromUtf8(
+            m_realLib.posedSvg(name, pose, look.isEmpty() ? QStringList() : QStringList{look}));
         static const QRegularExpression faceRe(u"<g\\s[^>]*data-part=\"(face[^\"]*)\"[^>]*>"_s);
         QStringList shown;
         for (auto it = faceRe.globalMatch(svg); it.hasNext();) {
@@ -564,7 +591,8 @@ private Q_SLOTS:
         QCOMPARE(r.story.pictures.at(2).draw, u"garden"_s);
         QVERIFY(!r.story.pictures.at(3).hasDraw);
         QCOMPARE(r.errors.size(), 2);
-        QVERIFY2(r.errors.at(0).startsWith(u"99test.txt:23:"_s) && r.errors.at(0).contains(u"COL05"_s), qPrintable(r.errors.at(0)));
+        QVERIFY2(r.errors.at(0).startsWith(u"99test.txt:23:"_s) && r.errors.at(0).contains(u"COL05"_s),
+                 qPrintable(r.errors.at(0)));
         QVERIFY2(r.errors.at(1).startsWith(u"99test.txt:26:"_s), qPrintable(r.errors.at(1)));
     }
 
@@ -579,7 +607,8 @@ private Q_SLOTS:
         QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(u'\n')));
         QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{u"COL01.BMP"_s, u"COL04B.BMP"_s}));
 
-        for (const auto &[file, size] : {std::pair{u"COL01.BMP"_s, QSize(360, 270)}, std::pair{u"COL04B.BMP"_s, QSize(640, 480)}}) {
+        for (const auto &[file, size] :
+             {std::pair{u"COL01.BMP"_s, QSize(360, 270)}, std::pair{u"COL04B.BMP"_s, QSize(640, 480)}}) {
             QFile f(QDir(out).filePath(file));
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray head = f.read(30);
@@ -606,9 +635,11 @@ private Q_SLOTS:
         const StoryComposeReport report = composeStory(m_fixtureLib, story, out, QSize(360, 270));
         QCOMPARE(report.errors.size(), 3);
         QVERIFY2(report.errors.at(0).contains(story + u":17: picture COL01"_s), qPrintable(report.errors.at(0)));
-        QVERIFY2(report.errors.at(1).contains(story + u":9: picture COL02"_s) && report.errors.at(1).contains(u"\"blok\""_s),
+        QVERIFY2(report.errors.at(1).contains(story + u":9: picture COL02"_s)
+                     && report.errors.at(1).contains(u"\"blok\""_s),
                  qPrintable(report.errors.at(1)));
-        QVERIFY2(report.errors.at(2).contains(story + u":13: picture COL03"_s) && report.errors.at(2).contains(u"\"big\""_s),
+        QVERIFY2(report.errors.at(2).contains(story + u":13: picture COL03"_s)
+                     && report.errors.at(2).contains(u"\"big\""_s),
                  qPrintable(report.errors.at(2)));
         // The good picture is still written; the bad ones leave nothing behind.
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{u"COL01.BMP"_s});
@@ -619,8 +650,8 @@ private Q_SLOTS:
         const QString story = m_dir.filePath(u"03cli.txt"_s);
         writeFile(story, "page: 1\npicture: COL01\ndraw: plain ; meg:dance 320 400\n");
         QProcess p;
-        p.start(QStringLiteral(VZART_EXE), {u"compose"_s, u"--sprites"_s, m_mixed, u"--story"_s, story, u"--out"_s,
-                                            m_dir.filePath(u"out-cli"_s)});
+        p.start(QStringLiteral(VZART_EXE),
+                {u"compose"_s, u"--sprites"_s, m_mixed, u"--story"_s, story, u"--out"_s, m_dir.filePath(u"out-cli"_s)});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());

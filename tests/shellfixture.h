@@ -84,17 +84,17 @@ struct Installation : Scratch {
     }();
     UserSettings teacher;
     QByteArray log = encodeLog(QByteArray());
-    QStringList users{"Meg", "Sam", "Teacher"};
+    QStringList users{u"Meg"_s, u"Sam"_s, u"Teacher"_s};
 
     void write()
     {
-        Scratch::write(prog("GLOBSET.VZ"), encodeGlobalSettings(global));
-        Scratch::write(prog("TEACHER.VZ"), encodeUserSettings(teacher));
-        Scratch::write(prog("USERS.VZ"), encodeUserList(users));
-        Scratch::write(prog("LOG.VZ"), log);
+        Scratch::write(prog(u"GLOBSET.VZ"_s), encodeGlobalSettings(global));
+        Scratch::write(prog(u"TEACHER.VZ"_s), encodeUserSettings(teacher));
+        Scratch::write(prog(u"USERS.VZ"_s), encodeUserList(users));
+        Scratch::write(prog(u"LOG.VZ"_s), log);
     }
-    QByteArray logText() const { return read(prog("LOG.VZ")).mid(2); }
-    GlobalSettings globalOnDisk() const { return *decodeGlobalSettings(read(prog("GLOBSET.VZ"))); }
+    QByteArray logText() const { return read(prog(u"LOG.VZ"_s)).mid(2); }
+    GlobalSettings globalOnDisk() const { return *decodeGlobalSettings(read(prog(u"GLOBSET.VZ"_s))); }
 };
 
 inline QImage picture(int w, int h, QColor c)
@@ -119,10 +119,10 @@ inline void writeStoryFiles(const QString &dataDir, const QString &stem, int pag
                           p == 1 ? "4050" : "5100", "COL" + QByteArray::number(p).rightJustified(2, '0'), "", "0", "",
                           "END"});
     const QString upper = stem.toUpper();
-    Scratch::write(dataDir + "/DATA/" + upper + ".DAT",
+    Scratch::write(dataDir + u"/DATA/"_s + upper + u".DAT"_s,
                    *writeStoryData(StoryMagic, {"t", QByteArray::number(pages), "0", "0", "0", "0"}, frames));
-    writeImage(dataDir + "/BMPS/" + upper + "/COL01.BMP", picture(360, 270, Qt::green));
-    writeImage(dataDir + "/BMPS/" + upper + "/" + upper + ".DIB", picture(1, 1, Qt::white));
+    writeImage(dataDir + u"/BMPS/"_s + upper + u"/COL01.BMP"_s, picture(360, 270, Qt::green));
+    writeImage(dataDir + u"/BMPS/"_s + upper + u"/"_s + upper + u".DIB"_s, picture(1, 1, Qt::white));
 }
 
 } // namespace vz::test

@@ -23,6 +23,8 @@
 
 namespace vz::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 // Thrown where the program would end, so that a test can see how it ended.
 struct ProgramEnded : std::runtime_error {
     ProgramEnded() : std::runtime_error("program ended") {}

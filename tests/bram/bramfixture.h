@@ -38,14 +38,14 @@ struct BramGame {
     void writeStory(const QString &stem) { writeStoryFiles(inst.dataDir(), stem); }
     void makeData()
     {
-        writeStory("49ship");
-        writeImage(data("BMPS/49SHIP/COL02.BMP"), picture(300, 200, Qt::blue));
-        writeImage(data("BMPS/49SHIP/BIG.BMP"), picture(400, 400, Qt::red));
-        writeImage(data("BMPS/49SHIP/WIDE.BMP"), picture(600, 200, Qt::cyan));
-        Scratch::write(data("BMPS/49SHIP/BAD.BMP"), "BM not a picture at all");
-        Scratch::write(data("WAVS/CLICK.WAV"), "RIFF");
-        Scratch::write(data("WAVS/RHYMES/HOT.WAV"), "RIFF");
-        Scratch::write(data("WAVS/WDS/DOT.WAV"), "RIFF");
+        writeStory(u"49ship"_s);
+        writeImage(data(u"BMPS/49SHIP/COL02.BMP"_s), picture(300, 200, Qt::blue));
+        writeImage(data(u"BMPS/49SHIP/BIG.BMP"_s), picture(400, 400, Qt::red));
+        writeImage(data(u"BMPS/49SHIP/WIDE.BMP"_s), picture(600, 200, Qt::cyan));
+        Scratch::write(data(u"BMPS/49SHIP/BAD.BMP"_s), "BM not a picture at all");
+        Scratch::write(data(u"WAVS/CLICK.WAV"_s), "RIFF");
+        Scratch::write(data(u"WAVS/RHYMES/HOT.WAV"_s), "RIFF");
+        Scratch::write(data(u"WAVS/WDS/DOT.WAV"_s), "RIFF");
     }
     void start(const QString &dataDir = {})
     {

@@ -7,6 +7,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(vz::TwipRect)
 
@@ -55,28 +56,28 @@ void TestBram::shuffleAndBadStart()
     g.seams.randoms = {0.2f, 0.0f, 0.75f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     g.next();
     QCOMPARE(g.game().PageNumber, int16_t(2));
-    QCOMPARE(g.starts(), QStringList({"z", "d", "p", "h"}));
-    QCOMPARE(g.game().BadStart, QString("z"));
-    QCOMPARE(g.game().lblend->text(), QString("ot"));
+    QCOMPARE(g.starts(), QStringList({u"z"_s, u"d"_s, u"p"_s, u"h"_s}));
+    QCOMPARE(g.game().BadStart, QString(u"z"_s));
+    QCOMPARE(g.game().lblend->text(), QString(u"ot"_s));
     for (QLabel *r : g.game().lblright)
-        QCOMPARE(r->text(), QString("ot"));
-    QCOMPARE(g.game().lblinstr->text(), QString("Make  three  words"));
-    QCOMPARE(g.game().lblsentence[0]->text(), QString("It  was  a  ___  day."));
+        QCOMPARE(r->text(), QString(u"ot"_s));
+    QCOMPARE(g.game().lblinstr->text(), QString(u"Make  three  words"_s));
+    QCOMPARE(g.game().lblsentence[0]->text(), QString(u"It  was  a  ___  day."_s));
     QVERIFY(g.game().lblsentence[0]->isHidden());
 
     // A draw of 0.5 or more keeps start 3; equal places swap nothing.
     g.seams.randoms = {0.5f, 0.99f, 0.0f};
     g.game().ShowPage();
-    QCOMPARE(g.starts(), QStringList({"v", "p", "d", "h"}));
-    QCOMPARE(g.game().BadStart, QString("v"));
+    QCOMPARE(g.starts(), QStringList({u"v"_s, u"p"_s, u"d"_s, u"h"_s}));
+    QCOMPARE(g.game().BadStart, QString(u"v"_s));
 }
 
 void TestBram::speakingModes_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("words"); // spoken, in order
-    QTest::newRow("0: every word made, and the answer") << 0 << QStringList{"HOT", "POT", "DOT", "HOT"};
-    QTest::newRow("2: only the answer") << 2 << QStringList{"HOT"};
+    QTest::newRow("0: every word made, and the answer") << 0 << QStringList{u"HOT"_s, u"POT"_s, u"DOT"_s, u"HOT"_s};
+    QTest::newRow("2: only the answer") << 2 << QStringList{u"HOT"_s};
     QTest::newRow("4: no words") << 4 << QStringList{};
 }
 
@@ -90,25 +91,23 @@ void TestBram::speakingModes()
     g.start();
     g.next();
     g.seams.sounds.clear();
-    g.makeWords({"h", "p", "d"});
-    g.click(g.game().lblleft[g.rowOf("p")]);  // pot: wrong, a click
-    g.click(g.game().lblright[g.rowOf("h")]); // the ending works as well as the start
+    g.makeWords({u"h"_s, u"p"_s, u"d"_s});
+    g.click(g.game().lblleft[g.rowOf(u"p"_s)]);  // pot: wrong, a click
+    g.click(g.game().lblright[g.rowOf(u"h"_s)]); // the ending works as well as the start
     QStringList expected;
     const auto word = [&](const QString &w) {
-        const QString file = w == u"HOT"   ? wordPath(g, "WAVS\\RHYMES\\HOT.WAV")
-                             : w == u"DOT" ? wordPath(g, "WAVS\\WDS\\DOT.WAV")
+        const QString file = w == u"HOT"   ? wordPath(g, u"WAVS\\RHYMES\\HOT.WAV"_s)
+                             : w == u"DOT" ? wordPath(g, u"WAVS\\WDS\\DOT.WAV"_s)
                                            : QString(); // POT has no sound: silent
-        expected << "1 Close "
-                 << "1 Open " + file << "1 Play ";
+        expected << u"1 Close "_s << u"1 Open "_s + file << u"1 Play "_s;
     };
-    const QString click = wordPath(g, "WAVS\\CLICK.WAV");
+    const QString click = wordPath(g, u"WAVS\\CLICK.WAV"_s);
     for (int i = 0; i < words.size(); ++i) {
         if (i == words.size() - 1 || mode != 0)
             break;
         word(words[i]);
     }
-    expected << "0 Close "
-             << "0 Open " + click << "0 Play ";
+    expected << u"0 Close "_s << u"0 Open "_s + click << u"0 Play "_s;
     if (!words.isEmpty())
         word(words.last());
     QCOMPARE(g.seams.sounds, expected);
@@ -121,20 +120,20 @@ void TestBram::badStartAfterTwoWords()
     g.makeData();
     g.start();
     g.next();
-    g.makeWords({"h", "p"});
+    g.makeWords({u"h"_s, u"p"_s});
     QCOMPARE(g.game().WordsMade, int16_t(2));
     QStringList duringPause;
     g.seams.onIdle = [&] {
         if (duringPause.isEmpty())
             duringPause << g.game().lblinstr->text() << backgroundColour(&g.game()).name()
                         << backgroundColour(g.game().lblend).name()
-                        << textColour(g.game().lblstart[g.indexOfStart("v")]).name();
+                        << textColour(g.game().lblstart[g.indexOfStart(u"v"_s)]).name();
     };
-    g.click(g.game().lblstart[g.indexOfStart("v")]);
-    QCOMPARE(duringPause, QStringList({"Wrong  -  start  again", "#ff0000", "#ff0000", "#c0c0c0"}));
+    g.click(g.game().lblstart[g.indexOfStart(u"v"_s)]);
+    QCOMPARE(duringPause, QStringList({u"Wrong  -  start  again"_s, u"#ff0000"_s, u"#ff0000"_s, u"#c0c0c0"_s}));
     QVERIFY(g.seams.idles > 0);
     QCOMPARE(g.game().WordsMade, int16_t(0));
-    QCOMPARE(g.game().lblinstr->text(), QString("Make  three  words"));
+    QCOMPARE(g.game().lblinstr->text(), QString(u"Make  three  words"_s));
     QCOMPARE(backgroundColour(&g.game()), Palette16::white);
     for (int i = 0; i < 4; ++i) {
         QVERIFY(g.game().lblstart[i]->isVisible());
@@ -143,7 +142,7 @@ void TestBram::badStartAfterTwoWords()
         QVERIFY(g.game().lblleft[i]->isHidden());
         QVERIFY(g.game().lblright[i]->isHidden());
     }
-    QCOMPARE(g.starts(), QStringList({"h", "p", "d", "v"})); // same starts, same places
+    QCOMPARE(g.starts(), QStringList({u"h"_s, u"p"_s, u"d"_s, u"v"_s})); // same starts, same places
 }
 
 void TestBram::pausesEndAtMidnight_data()
@@ -166,17 +165,17 @@ void TestBram::pausesEndAtMidnight()
     g.makeData();
     g.start();
     g.next();
-    g.makeWords({"h", "p"});
+    g.makeWords({u"h"_s, u"p"_s});
     int waited = 0;
     g.seams.onIdle = [&] {
         if (++waited > 1000)
             throw std::runtime_error("the pause did not end");
     };
     g.seams.clockAt = clock;
-    g.makeWords({badStart ? QString("v") : QString("d")});
+    g.makeWords({badStart ? QString(u"v"_s) : QString(u"d"_s)});
     QCOMPARE(waited, pauses);
     QCOMPARE(g.game().lblinstr->text(),
-             badStart ? QString("Make  three  words") : QString("Which  is  the  missing  word?"));
+             badStart ? QString(u"Make  three  words"_s) : QString(u"Which  is  the  missing  word?"_s));
 }
 
 void TestBram::wrongWordGreysAndRightWordSolves()
@@ -190,12 +189,12 @@ void TestBram::wrongWordGreysAndRightWordSolves()
         if (shownDuringYes.isEmpty())
             shownDuringYes = g.game().lblinstr->text();
     };
-    g.makeWords({"d", "h", "p"});
-    QCOMPARE(shownDuringYes, QString("Yes"));
-    QCOMPARE(g.game().lblleft[0]->text(), QString("d")); // rows filled in click order
-    QCOMPARE(g.game().lblleft[1]->text(), QString("h"));
-    QCOMPARE(g.game().lblleft[2]->text(), QString("p"));
-    QCOMPARE(g.game().lblinstr->text(), QString("Which  is  the  missing  word?"));
+    g.makeWords({u"d"_s, u"h"_s, u"p"_s});
+    QCOMPARE(shownDuringYes, QString(u"Yes"_s));
+    QCOMPARE(g.game().lblleft[0]->text(), QString(u"d"_s)); // rows filled in click order
+    QCOMPARE(g.game().lblleft[1]->text(), QString(u"h"_s));
+    QCOMPARE(g.game().lblleft[2]->text(), QString(u"p"_s));
+    QCOMPARE(g.game().lblinstr->text(), QString(u"Which  is  the  missing  word?"_s));
     QVERIFY(g.game().lblsentence[0]->isVisible());
     QVERIFY(g.game().lblend->isHidden());
     g.click(g.game().lblleft[0]); // dot
@@ -207,7 +206,7 @@ void TestBram::wrongWordGreysAndRightWordSolves()
     g.game().lblstart_Click(3);
     QCOMPARE(g.game().WordsMade, int16_t(3));
     g.click(g.game().lblleft[1]); // hot
-    QCOMPARE(g.game().lblsentence[0]->text(), QString("It  was  a  hot  day."));
+    QCOMPARE(g.game().lblsentence[0]->text(), QString(u"It  was  a  hot  day."_s));
     QVERIFY(g.game().lblinstr->isHidden());
     QVERIFY(g.game().lblleft[1]->isHidden());
     QVERIFY(g.game().cmdNext->isVisible());
@@ -232,7 +231,7 @@ void TestBram::questionPictureFits()
     for (int p = 2; p <= page; ++p) {
         if (p > 2) {
             g.makeWords(QStringList{g.starts()[0], g.starts()[1], g.starts()[2]});
-            g.click(g.game().lblleft[g.rowOf(g.game().Onsets[0].isEmpty() ? "" : g.starts()[0])]);
+            g.click(g.game().lblleft[g.rowOf(g.game().Onsets[0].isEmpty() ? u""_s : g.starts()[0])]);
         }
         g.next();
     }
@@ -252,13 +251,13 @@ void TestBram::pictureThatCannotBeRead()
     g.start();
     g.game().PageNumber = 5;
     g.game().ShowPage();
-    g.makeWords({"h", "c", "m"});
-    QCOMPARE(g.game().lblsentence[1]->text(), QString("t___  mat.")); // inside "that", searched first
-    g.click(g.game().lblleft[g.rowOf("h")]);
+    g.makeWords({u"h"_s, u"c"_s, u"m"_s});
+    QCOMPARE(g.game().lblsentence[1]->text(), QString(u"t___  mat."_s)); // inside "that", searched first
+    g.click(g.game().lblleft[g.rowOf(u"h"_s)]);
     QVERIFY(g.game().Picframe->isHidden());
     QVERIFY(g.game().cmdNext->isVisible());
-    QCOMPARE(g.seams.modalsShown.filter("frmNoData").size(), 0);
-    QCOMPARE(g.game().lblsentence[1]->text(), QString("that  mat."));
+    QCOMPARE(g.seams.modalsShown.filter(u"frmNoData"_s).size(), 0);
+    QCOMPARE(g.game().lblsentence[1]->text(), QString(u"that  mat."_s));
 }
 
 void TestBram::titlePictureNotStretchedStaysUnscaled()
@@ -286,8 +285,8 @@ void TestBram::walkAStory()
     frmBram &b = g.game();
     QCOMPARE(b.PageNumber, int16_t(1));
     QCOMPARE(b.PageCount, int16_t(8));
-    QCOMPARE(b.lblTitle->text(), QString("Meg  and  the  Big  Ship"));
-    QCOMPARE(b.lblCredits->text(), QString("Blendwise"));
+    QCOMPARE(b.lblTitle->text(), QString(u"Meg  and  the  Big  Ship"_s));
+    QCOMPARE(b.lblCredits->text(), QString(u"Blendwise"_s));
     QVERIFY(b.Picframe->isVisible() && b.cmdNext->isVisible() && b.cmdNewBook->isVisible() && b.cmdStart->isHidden());
     for (int page = 2; page <= 7; ++page) {
         g.next();
@@ -306,7 +305,7 @@ void TestBram::walkAStory()
     }
     g.next();
     QCOMPARE(b.PageNumber, int16_t(8));
-    QCOMPARE(b.lblinstr->text(), QString("The  end."));
+    QCOMPARE(b.lblinstr->text(), QString(u"The  end."_s));
     QCOMPARE(b.lblinstr->y(), b.y(900));
     QCOMPARE(backgroundColour(b.lblinstr), Palette16::white);
     QVERIFY(b.cmdStart->isVisible() && b.cmdNewBook->isVisible() && b.cmdNext->isHidden());
@@ -317,7 +316,7 @@ void TestBram::walkAStory()
     QCOMPARE(b.PageNumber, int16_t(1));
     g.seams.randoms = {0.1f, 0.0f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     g.next();
-    QCOMPARE(g.starts(), QStringList({"p", "h", "d", "z"}));
+    QCOMPARE(g.starts(), QStringList({u"p"_s, u"h"_s, u"d"_s, u"z"_s}));
 }
 
 void TestBram::lockedStories()
@@ -339,25 +338,25 @@ void TestBram::startUpStory()
 {
     // The stored story is gone; stories 47, 55 and 58 are there.
     BramGame g;
-    g.writeStory("47dragon");
-    g.writeStory("55shed");
-    g.writeStory("58tent");
-    g.inst.teacher.ProgramSlot[5].Story = "49ship";
-    g.inst.teacher.ProgramSlot[4].Story = "51chips";
+    g.writeStory(u"47dragon"_s);
+    g.writeStory(u"55shed"_s);
+    g.writeStory(u"58tent"_s);
+    g.inst.teacher.ProgramSlot[5].Story = u"49ship"_s;
+    g.inst.teacher.ProgramSlot[4].Story = u"51chips"_s;
     g.start();
-    QCOMPARE(g.shell->common.StoryStem, QString("55SHED"));
-    QCOMPARE(g.game().windowTitle(), QString("55 A Den in the Shed"));
-    const UserSettings saved = *decodeUserSettings(Scratch::read(g.inst.prog("TEACHER.VZ")));
-    QCOMPARE(saved.ProgramSlot[5].Story.trimmed(), QString("55SHED"));
-    QCOMPARE(saved.ProgramSlot[4].Story.trimmed(), QString("51chips"));
+    QCOMPARE(g.shell->common.StoryStem, QString(u"55SHED"_s));
+    QCOMPARE(g.game().windowTitle(), QString(u"55 A Den in the Shed"_s));
+    const UserSettings saved = *decodeUserSettings(Scratch::read(g.inst.prog(u"TEACHER.VZ"_s)));
+    QCOMPARE(saved.ProgramSlot[5].Story.trimmed(), QString(u"55SHED"_s));
+    QCOMPARE(saved.ProgramSlot[4].Story.trimmed(), QString(u"51chips"_s));
 }
 
 void TestBram::unknownStoryCannotStart()
 {
     BramGame g;
-    g.writeStory("60zzz"); // green by number, unknown to the catalogue
+    g.writeStory(u"60zzz"_s); // green by number, unknown to the catalogue
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start());
-    QCOMPARE(g.seams.messages.last().title, QString("Unable to start"));
+    QCOMPARE(g.seams.messages.last().title, QString(u"Unable to start"_s));
 }
 
 void TestBram::resize_data()
@@ -379,11 +378,11 @@ void TestBram::resize()
     g.next();
     const QStringList before = g.starts();
     if (phase == 0)
-        g.makeWords({"h"});
+        g.makeWords({u"h"_s});
     if (phase >= 1)
-        g.makeWords({"h", "p", "d"});
+        g.makeWords({u"h"_s, u"p"_s, u"d"_s});
     if (phase == 2)
-        g.click(b.lblleft[g.rowOf("h")]);
+        g.click(b.lblleft[g.rowOf(u"h"_s)]);
     if (phase == 3) {
         b.PageNumber = 8;
         b.ShowPage();
@@ -397,7 +396,7 @@ void TestBram::resize()
     QCOMPARE(int(g.seams.randoms.size()), 20); // no new question drawn
     Q_UNUSED(drawsBefore);
     if (phase == 3) {
-        QCOMPARE(b.lblinstr->text(), QString("The  end."));
+        QCOMPARE(b.lblinstr->text(), QString(u"The  end."_s));
         QCOMPARE(b.lblinstr->y(), b.y(900));
         QCOMPARE(backgroundColour(b.lblinstr), Palette16::white);
         return;
@@ -408,7 +407,7 @@ void TestBram::resize()
     if (phase == 0)
         QVERIFY(b.lblstart[1]->isVisible() && b.lblleft[0]->isVisible());
     if (phase >= 1)
-        QCOMPARE(b.lblsentence[0]->text(), QString("It  was  a  ___  day."));
+        QCOMPARE(b.lblsentence[0]->text(), QString(u"It  was  a  ___  day."_s));
     if (phase == 2) {
         QVERIFY(b.Picframe->isVisible());
         QCOMPARE(b.Picframe->geometry().topLeft(), QPoint(b.x(1110), b.y(1500)));
@@ -432,7 +431,7 @@ void TestBram::recovery()
     QFETCH(bool, saved);
     BramGame g;
     g.makeData();
-    const QString missing = g.inst.dir.path() + "/cd";
+    const QString missing = g.inst.dir.path() + u"/cd"_s;
     QStringList requests;
     int shown = 0;
     g.onNoData = [&](frmNoData &w) {
@@ -449,27 +448,27 @@ void TestBram::recovery()
         }
         if (shown == 1) {
             QTest::mouseClick(w.cmdDetails, Qt::LeftButton);
-            w.Text1->setText("  " + g.inst.dataDir() + "  ");
+            w.Text1->setText(u"  "_s + g.inst.dataDir() + u"  "_s);
             QTest::keyClick(w.Text1, Qt::Key_Return);
             return;
         }
-        QCOMPARE(w.cmdAgain->text(), QString("&Yes"));
+        QCOMPARE(w.cmdAgain->text(), QString(u"&Yes"_s));
         QVERIFY(w.cmdQuit->isHidden());
         QTest::mouseClick(answer == u"yes" ? w.cmdAgain : w.cmdDetails, Qt::LeftButton);
     };
     if (answer == u"quit") {
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start(missing));
-        QCOMPARE(requests, QStringList{"STARTUPGREEN"});
+        QCOMPARE(requests, QStringList{u"STARTUPGREEN"_s});
         return;
     }
     g.start(missing);
     QCOMPARE(g.game().PageNumber, int16_t(1));
-    QCOMPARE(requests.first(), QString("STARTUPGREEN"));
+    QCOMPARE(requests.first(), QString(u"STARTUPGREEN"_s));
     if (answer == u"again") {
-        QCOMPARE(requests, QStringList{"STARTUPGREEN"});
+        QCOMPARE(requests, QStringList{u"STARTUPGREEN"_s});
         QCOMPARE(g.shell->common.DataDir, missing.toUpper()); // upper-cased, and found all the same
     } else {
-        QCOMPARE(requests, QStringList({"STARTUPGREEN", "AGAIN"}));
+        QCOMPARE(requests, QStringList({u"STARTUPGREEN"_s, u"AGAIN"_s}));
     }
     QCOMPARE(g.inst.globalOnDisk().DataDirSetting.trimmed() == g.inst.dataDir().toUpper(), saved);
 }
@@ -480,8 +479,8 @@ void TestBram::dataGoneMidGame()
     g.makeData();
     g.start();
     g.next();
-    g.makeWords({"h", "p", "d"});
-    const QString away = g.inst.dir.path() + "/away";
+    g.makeWords({u"h"_s, u"p"_s, u"d"_s});
+    const QString away = g.inst.dir.path() + u"/away"_s;
     QVERIFY(QDir().rename(g.inst.dataDir(), away)); // the CD is taken out
     QStringList requests;
     g.onNoData = [&](frmNoData &w) {
@@ -489,8 +488,8 @@ void TestBram::dataGoneMidGame()
         QDir().rename(away, g.inst.dataDir()); // and put back
         QTest::mouseClick(w.cmdAgain, Qt::LeftButton);
     };
-    g.click(g.game().lblleft[g.rowOf("h")]);
-    QCOMPARE(requests, QStringList{"BMPS\\49SHIP\\COL02.BMP"});
+    g.click(g.game().lblleft[g.rowOf(u"h"_s)]);
+    QCOMPARE(requests, QStringList{u"BMPS\\49SHIP\\COL02.BMP"_s});
     QVERIFY(g.game().Picframe->isVisible());
     QVERIFY(g.game().cmdNext->isVisible());
 }
@@ -503,10 +502,10 @@ void TestBram::quotesAndBlanks()
     g.game().PageNumber = 4;
     g.game().ShowPage();
     frmBram &b = g.game();
-    QCOMPARE(b.lblsentence[0]->text(), QString("\u201CA  big  ____!\u201D"));
-    QCOMPARE(b.lblsentence[1]->text(), QString("said  Sam."));
-    QCOMPARE(g.starts(), QStringList({"Sh", "Ch", "Wh", "Bl"}));
-    QCOMPARE(b.lblend->text(), QString("ip"));
+    QCOMPARE(b.lblsentence[0]->text(), QString(u"\u201CA  big  ____!\u201D"_s));
+    QCOMPARE(b.lblsentence[1]->text(), QString(u"said  Sam."_s));
+    QCOMPARE(g.starts(), QStringList({u"Sh"_s, u"Ch"_s, u"Wh"_s, u"Bl"_s}));
+    QCOMPARE(b.lblend->text(), QString(u"ip"_s));
     // The opening quote hangs left of the margin the other line starts at.
     QVERIFY(b.lblsentence[0]->x() < b.lblsentence[1]->x());
 }

@@ -9,6 +9,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestPaths : public QObject {
     Q_OBJECT
@@ -42,7 +43,7 @@ void TestPaths::nameToStem_data()
     QTest::newRow("nine letters: six and the sum's last digits") << "Christina" << 0 << "CHRIST77";
     QTest::newRow("hyphen, apostrophe and space dropped, 14 letters") << "Mary-Jo O'Donnell" << 0 << "MARYJO69";
     QTest::newRow("a name far longer than any child's")
-        << QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(20) << 0 << "ABCDEF00";
+        << QString(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s).repeated(20) << 0 << u"ABCDEF00"_s;
     QTest::newRow("a with SayAasAY") << "a" << -1 << "AY";
     QTest::newRow("a without") << "a" << 0 << "UH";
     QTest::newRow("A. is a too") << "A." << 1 << "UH";
@@ -136,7 +137,8 @@ void TestPaths::catalogueShape()
     }
     QCOMPARE(overrides, 3);
     QCOMPARE(retold, 2);
-    const QStringList lists{"_01_08", "_01_16", "_01_24", "_01_32", "_01_40", "_01_48", "_01_56", "_01_64"};
+    const QStringList lists{u"_01_08"_s, u"_01_16"_s, u"_01_24"_s, u"_01_32"_s,
+                            u"_01_40"_s, u"_01_48"_s, u"_01_56"_s, u"_01_64"_s};
     for (int i = 0; i < 8; ++i) {
         const CatalogueRow &r = rows[size_t(64 + i)];
         QCOMPARE(r.stem, lists[i]);
@@ -196,35 +198,29 @@ void TestPaths::findFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("found"); // relative to the scratch folder; empty: nothing
     QTest::addColumn<QString>("nameAfter");
-    QTest::newRow("program folder first")
-        << true << QStringList{"prog/WAVS/CLICK.WAV", "data/WAVS/CLICK.WAV"} << "WAVS\\CLICK.WAV"
-        << "prog\\WAVS\\CLICK.WAV"
-        << "WAVS\\CLICK.WAV";
-    QTest::newRow("then the data folder")
-        << true << QStringList{"data/BMPS/49ship/COL02.BMP"} << "BMPS\\49ship\\COL02.BMP"
-        << "data\\BMPS\\49ship\\COL02.BMP"
-        << "BMPS\\49ship\\COL02.BMP";
-    QTest::newRow("found without regard to case")
-        << true << QStringList{"data/bmps/49SHIP/col02.bmp"} << "BMPS\\49ship\\COL02.BMP"
-        << "data\\BMPS\\49ship\\COL02.BMP"
-        << "BMPS\\49ship\\COL02.BMP";
-    QTest::newRow("word sound under WDS in Blendwise")
-        << true << QStringList{"data/WAVS/WDS/SHIP.WAV"} << "WAVS\\RHYMES\\ship.wav"
-        << "data\\WAVS\\WDS\\SHIP.WAV"
-        << "WAVS\\RHYMES\\SHIP.WAV";
+    QTest::newRow("program folder first") << true << QStringList{u"prog/WAVS/CLICK.WAV"_s, u"data/WAVS/CLICK.WAV"_s}
+                                          << u"WAVS\\CLICK.WAV"_s << "prog\\WAVS\\CLICK.WAV"
+                                          << "WAVS\\CLICK.WAV";
+    QTest::newRow("then the data folder") << true << QStringList{u"data/BMPS/49ship/COL02.BMP"_s}
+                                          << u"BMPS\\49ship\\COL02.BMP"_s << "data\\BMPS\\49ship\\COL02.BMP"
+                                          << "BMPS\\49ship\\COL02.BMP";
+    QTest::newRow("found without regard to case") << true << QStringList{u"data/bmps/49SHIP/col02.bmp"_s}
+                                                  << u"BMPS\\49ship\\COL02.BMP"_s << "data\\BMPS\\49ship\\COL02.BMP"
+                                                  << "BMPS\\49ship\\COL02.BMP";
+    QTest::newRow("word sound under WDS in Blendwise") << true << QStringList{u"data/WAVS/WDS/SHIP.WAV"_s}
+                                                       << u"WAVS\\RHYMES\\ship.wav"_s << "data\\WAVS\\WDS\\SHIP.WAV"
+                                                       << "WAVS\\RHYMES\\SHIP.WAV";
     QTest::newRow("no WDS try in Sentences")
-        << false << QStringList{"data/WAVS/WDS/SHIP.WAV"} << "WAVS\\RHYMES\\ship.wav"
-        << ""
+        << false << QStringList{u"data/WAVS/WDS/SHIP.WAV"_s} << u"WAVS\\RHYMES\\ship.wav"_s << ""
         << "WAVS\\RHYMES\\SHIP.WAV";
     QTest::newRow("missing: empty, name upper-cased") << true << QStringList{} << "\\WAVS\\RHYMES\\hop.wav"
                                                       << ""
                                                       << "WAVS\\RHYMES\\HOP.WAV";
-    QTest::newRow("a folder is not a file") << true << QStringList{"data/BMPS/X/keep"} << "BMPS\\X"
-                                            << ""
+    QTest::newRow("a folder is not a file") << true << QStringList{u"data/BMPS/X/keep"_s} << u"BMPS\\X"_s << ""
                                             << "BMPS\\X";
-    QTest::newRow("a name that climbs out is not looked for") << true << QStringList{"secret.txt"} << "..\\secret.txt"
-                                                              << ""
-                                                              << "..\\secret.txt";
+    QTest::newRow("a name that climbs out is not looked for")
+        << true << QStringList{u"secret.txt"_s} << u"..\\secret.txt"_s << ""
+        << "..\\secret.txt";
 }
 
 void TestPaths::findFile()
@@ -273,7 +269,7 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     Common common(ProgramTraits::bram(), seams);
     common.ProgramDir = scratch.programDir();
     common.DataDir = scratch.dataDir();
-    Scratch::write(scratch.prog("GLOBSET.VZ"), encodeGlobalSettings(GlobalSettings{}));
+    Scratch::write(scratch.prog(u"GLOBSET.VZ"_s), encodeGlobalSettings(GlobalSettings{}));
     common.LoadGlobalSettings();
     const QString other = scratch.dir.path() + QStringLiteral("/cd");
     QStringList requests;
@@ -293,10 +289,10 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     };
     const QString path = common.FindFile(QStringLiteral("BMPS\\49ship\\COL03.BMP"), 1);
     QCOMPARE(seams.noDataShown, windowsShown);
-    QCOMPARE(requests.mid(0, 2), QStringList({"BMPS\\49SHIP\\COL03.BMP", "BMPS\\49SHIP\\COL03.BMP"}));
+    QCOMPARE(requests.mid(0, 2), QStringList({u"BMPS\\49SHIP\\COL03.BMP"_s, u"BMPS\\49SHIP\\COL03.BMP"_s}));
     QVERIFY(fileExists(path));
     QVERIFY(path.startsWith(newFolder ? other : scratch.dataDir()));
-    const GlobalSettings onDisk = *decodeGlobalSettings(Scratch::read(scratch.prog("GLOBSET.VZ")));
+    const GlobalSettings onDisk = *decodeGlobalSettings(Scratch::read(scratch.prog(u"GLOBSET.VZ"_s)));
     QCOMPARE(onDisk.DataDirSetting.trimmed() == other, saved);
     QCOMPARE(seams.busyDepth, 0);
 }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace vz;
+using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(vz::TwipRect)
 

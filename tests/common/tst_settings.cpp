@@ -8,6 +8,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestSettings : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestSharedFile : public QObject {
     Q_OBJECT

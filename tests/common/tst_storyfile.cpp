@@ -6,6 +6,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestStoryFile : public QObject {
     Q_OBJECT

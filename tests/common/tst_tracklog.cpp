@@ -8,6 +8,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestTrackLog : public QObject {
     Q_OBJECT
@@ -69,13 +70,13 @@ void TestTrackLog::usersList_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("list");
     QTest::newRow("names trimmed") << (rec("2") + rec("  Ann") + rec("Bob Smith"))
-                                   << QStringList{"2", "Ann", "Bob Smith"};
+                                   << QStringList{u"2"_s, u"Ann"_s, u"Bob Smith"_s};
     QTest::newRow("count 3 with one name: the rest are blank")
-        << (rec("3") + rec("Ann")) << QStringList{"3", "Ann", "", ""};
-    QTest::newRow("no number in record 1") << rec("none") << QStringList{"none"};
+        << (rec("3") + rec("Ann")) << QStringList{u"3"_s, u"Ann"_s, u""_s, u""_s};
+    QTest::newRow("no number in record 1") << rec("none") << QStringList{u"none"_s};
     QTest::newRow("a count of 2.5 rounds to even")
-        << (rec("2.5") + rec("A") + rec("B") + rec("C")) << QStringList{"2.5", "A", "B"};
-    QTest::newRow("a last record cut short") << (rec("1") + QByteArray("Zoe")) << QStringList{"1", "Zoe"};
+        << (rec("2.5") + rec("A") + rec("B") + rec("C")) << QStringList{u"2.5"_s, u"A"_s, u"B"_s};
+    QTest::newRow("a last record cut short") << (rec("1") + QByteArray("Zoe")) << QStringList{u"1"_s, u"Zoe"_s};
 }
 
 void TestTrackLog::usersList()

@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace vz;
+using namespace Qt::Literals::StringLiterals;
 
 // The question tables built into the programs, checked record by record
 // against the rules the games rely on, and against the story sources.
@@ -29,8 +30,8 @@ private Q_SLOTS:
 
 namespace {
 
-const QString kDictionary = "/usr/share/dict/british-english";
-const QString kWords = "/usr/share/dict/words";
+const QString kDictionary = u"/usr/share/dict/british-english"_s;
+const QString kWords = u"/usr/share/dict/words"_s;
 
 QStringList greenStems()
 {
@@ -45,25 +46,25 @@ QStringList greenStems()
 // empty: words two spaces apart, straight double quotes only.
 QString textProblem(const QString &text)
 {
-    static const QRegularExpression singleSpace("\\S \\S");
+    static const QRegularExpression singleSpace(u"\\S \\S"_s);
     if (text.contains(singleSpace))
-        return "one space between words";
-    if (text.contains("   "))
-        return "three spaces in a row";
-    if (text.startsWith(' ') || text.endsWith(' '))
-        return "a space at an end";
+        return u"one space between words"_s;
+    if (text.contains(u"   "_s))
+        return u"three spaces in a row"_s;
+    if (text.startsWith(u' ') || text.endsWith(u' '))
+        return u"a space at an end"_s;
     for (QChar c : text)
-        if (c == QChar(0x201C) || c == QChar(0x201D) || c == QChar(0x2018) || c == QChar(0x2019) || c == '\t')
-            return QString("the character %1").arg(c);
-    if (text.contains("''"))
-        return "two single quotes for a double quote";
+        if (c == QChar(0x201C) || c == QChar(0x201D) || c == QChar(0x2018) || c == QChar(0x2019) || c == u'\t')
+            return QString(u"the character %1"_s).arg(c);
+    if (text.contains(u"''"_s))
+        return u"two single quotes for a double quote"_s;
     return {};
 }
 
 bool isLetters(const QString &s)
 {
     for (QChar c : s)
-        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z'))
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z'))
             return false;
     return !s.isEmpty();
 }
@@ -144,22 +145,22 @@ void TestContent::wordStartRecords()
     QVERIFY2(ending(r).size() >= 1 && ending(r).size() <= 4, "the ending has 1 to 4 letters");
     QSet<QString> distinct;
     for (const QString &s : r.starts) {
-        QVERIFY2(isLetters(s), qPrintable(QString("start '%1' is letters").arg(s)));
+        QVERIFY2(isLetters(s), qPrintable(QString(u"start '%1' is letters"_s).arg(s)));
         distinct.insert(s);
         if (r.word[0].isUpper())
-            QVERIFY2(s[0].isUpper(), qPrintable(QString("start '%1' of a capitalised word is capitalised").arg(s)));
+            QVERIFY2(s[0].isUpper(), qPrintable(QString(u"start '%1' of a capitalised word is capitalised"_s).arg(s)));
     }
     QCOMPARE(distinct.size(), 5);
 
-    static const QRegularExpression picture("^COL[0-9]{2}[a-z]?$");
+    static const QRegularExpression picture(u"^COL[0-9]{2}[a-z]?$"_s);
     QVERIFY2(picture.match(r.picture).hasMatch(), qPrintable(r.picture));
 
     for (const QString &part : {r.part1, r.part2}) {
-        QVERIFY2(part.size() <= 40, qPrintable(QString("'%1' is longer than 40").arg(part)));
-        QVERIFY2(textProblem(part).isEmpty(), qPrintable(QString("'%1': %2").arg(part, textProblem(part))));
+        QVERIFY2(part.size() <= 40, qPrintable(QString(u"'%1' is longer than 40"_s).arg(part)));
+        QVERIFY2(textProblem(part).isEmpty(), qPrintable(QString(u"'%1': %2"_s).arg(part, textProblem(part))));
     }
     QVERIFY2(!r.part1.isEmpty(), "part 1 holds text");
-    QVERIFY2((r.part1 + r.part2).count('"') % 2 == 0, "every quotation closes");
+    QVERIFY2((r.part1 + r.part2).count(u'"') % 2 == 0, "every quotation closes");
 
     // The game blanks the first match, part 2 first, even inside a longer word.
     const bool inPart2 = r.part2.contains(r.word, Qt::CaseSensitive);
@@ -168,7 +169,7 @@ void TestContent::wordStartRecords()
     QVERIFY2(at >= 0, "the word is in the sentence");
     const qsizetype after = at + r.word.size();
     QVERIFY2((at == 0 || !part[at - 1].isLetter()) && (after == part.size() || !part[after].isLetter()),
-             qPrintable(QString("the first match in '%1' is inside another word").arg(part)));
+             qPrintable(QString(u"the first match in '%1' is inside another word"_s).arg(part)));
 }
 
 void TestContent::sentenceTableShape()
@@ -179,11 +180,11 @@ void TestContent::sentenceTableShape()
         stems << b.stem;
         // Groups 1 and 2 (slots 2 and 3) hold three; groups 3 and 4 four,
         // except in the jam story.
-        const size_t late = b.stem == "60jam" ? 3 : 4;
+        const size_t late = b.stem == u"60jam"_s ? 3 : 4;
         const std::array<size_t, 4> expected{late, late, 3, 3};
         for (size_t slot = 0; slot < 4; ++slot)
             QVERIFY2(b.slots[slot].size() == expected[slot],
-                     qPrintable(QString("%1 slot %2 holds %3").arg(b.stem).arg(slot).arg(b.slots[slot].size())));
+                     qPrintable(QString(u"%1 slot %2 holds %3"_s).arg(b.stem).arg(slot).arg(b.slots[slot].size())));
     }
     QCOMPARE(stems, greenStems());
 }
@@ -207,15 +208,15 @@ void TestContent::sentenceRows()
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(QString, image);
-    QVERIFY2(start.endsWith("  ") && !start.endsWith("   "), "the start ends in two blanks");
+    QVERIFY2(start.endsWith(u"  "_s) && !start.endsWith(u"   "_s), "the start ends in two blanks");
     const QString words = start.chopped(2);
     QVERIFY2(!words.trimmed().isEmpty() && !end.isEmpty(), "both texts hold words");
     QVERIFY2(textProblem(words).isEmpty(), qPrintable(textProblem(words)));
     QVERIFY2(textProblem(end).isEmpty(), qPrintable(textProblem(end)));
-    static const QRegularExpression finalMark("[.!?]\"?$");
+    static const QRegularExpression finalMark(u"[.!?]\"?$"_s);
     QVERIFY2(finalMark.match(end).hasMatch(), "the end has its final punctuation");
-    QVERIFY2((start + end).count('"') % 2 == 0, "every quotation closes");
-    static const QRegularExpression picture("^COL[0-9]{2}[A-Za-z]?$");
+    QVERIFY2((start + end).count(u'"') % 2 == 0, "every quotation closes");
+    static const QRegularExpression picture(u"^COL[0-9]{2}[A-Za-z]?$"_s);
     QVERIFY2(picture.match(image).hasMatch(), qPrintable(image));
 }
 
@@ -234,12 +235,12 @@ void TestContent::goodWordsAreWordsAndBadOnesAreNot()
                 // A good word is a common word, not only a name; a bad one
                 // is nothing in the dictionary, names included.
                 if (good && !dictionary.contains(made))
-                    wrong << QString("%1 page %2: '%3' is not in the dictionary").arg(e.stem).arg(r.page).arg(made);
+                    wrong << QString(u"%1 page %2: '%3' is not in the dictionary"_s).arg(e.stem).arg(r.page).arg(made);
                 if (!good && anyCase.contains(made))
-                    wrong << QString("%1 page %2: bad start makes the word '%3'").arg(e.stem).arg(r.page).arg(made);
+                    wrong << QString(u"%1 page %2: bad start makes the word '%3'"_s).arg(e.stem).arg(r.page).arg(made);
             }
         }
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestContent::storySourcesMatchTheTables_data()
@@ -252,7 +253,7 @@ void TestContent::storySourcesMatchTheTables_data()
 void TestContent::storySourcesMatchTheTables()
 {
     QFETCH(QString, stem);
-    QFile file(QString(VZ_STORIES_DIR) + '/' + stem + ".txt");
+    QFile file(QStringLiteral(VZ_STORIES_DIR) + u'/' + stem + u".txt"_s);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const StorySource story = parseStorySource(QString::fromUtf8(file.readAll()));
     for (const ContentError &e : story.errors)
@@ -264,12 +265,12 @@ void TestContent::storySourcesMatchTheTables()
     QVERIFY(entry);
     QCOMPARE(story.pageCount(), entry->pageCount);
     QVERIFY(story.page(story.pageCount()));
-    QCOMPARE(story.page(story.pageCount())->text, QString("The  end."));
+    QCOMPARE(story.page(story.pageCount())->text, QString(u"The  end."_s));
 
     // Every picture the games show is drawn from a scene of the story.
     QStringList names;
     for (int page = 1; page <= story.pageCount(); ++page) {
-        QVERIFY2(story.page(page), qPrintable(QString("page %1 is there").arg(page)));
+        QVERIFY2(story.page(page), qPrintable(QString(u"page %1 is there"_s).arg(page)));
         names << story.page(page)->name;
     }
     for (const WordStartRecord &r : entry->records)
@@ -279,9 +280,9 @@ void TestContent::storySourcesMatchTheTables()
             names << row.image;
     for (const QString &name : names) {
         const StoryPicture *p = story.picture(name);
-        QVERIFY2(p && !name.isEmpty(), qPrintable(QString("%1 has no picture block").arg(name)));
+        QVERIFY2(p && !name.isEmpty(), qPrintable(QString(u"%1 has no picture block"_s).arg(name)));
         QVERIFY2(!p->scene.isEmpty() && !p->draw.isEmpty(),
-                 qPrintable(QString("%1 has no scene or draw line").arg(name)));
+                 qPrintable(QString(u"%1 has no scene or draw line"_s).arg(name)));
     }
 }
 

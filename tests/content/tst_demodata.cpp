@@ -10,6 +10,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 // What the demo data is made of (story files, sounds, the spoken words) and
 // the check of a data folder against the question tables.
@@ -80,23 +81,24 @@ QByteArray bmp()
 }
 
 const QString kWordStartTsv = "story\t49ship\t3\n"
-                              "page\t2\tdock\td\tr\ts\tv\tz\tCOL03\tMeg  and  Sam  ran\tto  the  dock.\n";
-const QString kSentencesTsv = "story\t49ship\ngroup\t1\nsentence\tIt  was  a  hot  \tday.\tCOL05\n";
+                              u"page\t2\tdock\td\tr\ts\tv\tz\tCOL03\tMeg  and  Sam  ran\tto  the  dock.\n"_s;
+const QString kSentencesTsv = u"story\t49ship\ngroup\t1\nsentence\tIt  was  a  hot  \tday.\tCOL05\n"_s;
 
 // A data folder with everything the two tables above need.
 QMap<QString, QByteArray> completeFolder()
 {
     const QByteArray wav = pcmWav(Samples(2205, 1000), DemoSampleRate);
-    return {{"DATA/49SHIP.DAT", *vz::storyDataFile("49 Meg and the Big Ship", {"COL01", "COL03", "COL04"})},
-            {"BMPS/49SHIP/COL01.BMP", bmp()},
-            {"BMPS/49SHIP/49SHIP.DIB", bmp()},
-            {"BMPS/49SHIP/COL03.BMP", bmp()},
-            {"BMPS/49SHIP/COL05.BMP", bmp()},
-            {"WAVS/CLICK.WAV", wav},
-            {"WAVS/CHEER.WAV", wav},
-            {"WAVS/RHYMES/DOCK.WAV", wav},
-            {"WAVS/RHYMES/ROCK.WAV", wav},
-            {"WAVS/RHYMES/SOCK.WAV", wav}};
+    return {
+        {u"DATA/49SHIP.DAT"_s, *vz::storyDataFile(u"49 Meg and the Big Ship"_s, {u"COL01"_s, u"COL03"_s, u"COL04"_s})},
+        {u"BMPS/49SHIP/COL01.BMP"_s, bmp()},
+        {u"BMPS/49SHIP/49SHIP.DIB"_s, bmp()},
+        {u"BMPS/49SHIP/COL03.BMP"_s, bmp()},
+        {u"BMPS/49SHIP/COL05.BMP"_s, bmp()},
+        {u"WAVS/CLICK.WAV"_s, wav},
+        {u"WAVS/CHEER.WAV"_s, wav},
+        {u"WAVS/RHYMES/DOCK.WAV"_s, wav},
+        {u"WAVS/RHYMES/ROCK.WAV"_s, wav},
+        {u"WAVS/RHYMES/SOCK.WAV"_s, wav}};
 }
 
 } // namespace
@@ -183,12 +185,14 @@ void TestDemoData::storyDataFile_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("pictures");
     QTest::addColumn<bool>("written");
-    QTest::newRow("three pages") << "49 Meg and the Big Ship" << QStringList{"COL01", "COL02", "COL11b"} << true;
-    QTest::newRow("one page") << "70 Not in the catalogue" << QStringList{"COL01"} << true;
+    QTest::newRow("three pages") << u"49 Meg and the Big Ship"_s << QStringList{u"COL01"_s, u"COL02"_s, u"COL11b"_s}
+                                 << true;
+    QTest::newRow("one page") << u"70 Not in the catalogue"_s << QStringList{u"COL01"_s} << true;
     QTest::newRow("no pages") << "49 Meg and the Big Ship" << QStringList{} << false;
     // Codes 221 to 255 cannot be scrambled; others have no code at all.
-    QTest::newRow("title with a letter the scrambler cannot hold") << "49 Zo\u00eb" << QStringList{"COL01"} << false;
-    QTest::newRow("title outside Windows-1252") << "49 Snow \u2603" << QStringList{"COL01"} << false;
+    QTest::newRow("title with a letter the scrambler cannot hold")
+        << u"49 Zo\u00eb"_s << QStringList{u"COL01"_s} << false;
+    QTest::newRow("title outside Windows-1252") << u"49 Snow \u2603"_s << QStringList{u"COL01"_s} << false;
 }
 
 void TestDemoData::storyDataFile()
@@ -218,14 +222,14 @@ void TestDemoData::storyDataFile()
 
 void TestDemoData::spokenWordsAreTheGoodOnesOncePerFile()
 {
-    const WordStartTable table = parseWordStartTable("story\t49ship\t4\n"
+    const WordStartTable table = parseWordStartTable(u"story\t49ship\t4\n"_s
                                                      "page\t2\tThen\tTh\tWh\tT\tZ\tSh\tCOL02\tThen  Sam  ran.\t\n"
                                                      "page\t3\tdock\td\tr\ts\tv\tz\tCOL03\tto  the  dock.\t\n"
                                                      "story\t50wet\t3\n"
                                                      "page\t2\tthen\tth\twh\tt\tz\tsh\tCOL02\tand  then  Rex.\t\n");
     QVERIFY(table.errors.isEmpty());
-    QCOMPARE(spokenWords(table), (QStringList{"Then", "When", "Ten", "dock", "rock", "sock"}));
-    QCOMPARE(wordSoundPath("Then"), QString("WAVS\\RHYMES\\THEN.WAV"));
+    QCOMPARE(spokenWords(table), (QStringList{u"Then"_s, u"When"_s, u"Ten"_s, u"dock"_s, u"rock"_s, u"sock"_s}));
+    QCOMPARE(wordSoundPath(u"Then"_s), QString(u"WAVS\\RHYMES\\THEN.WAV"_s));
 }
 
 void TestDemoData::checkDataFolder_data()
@@ -235,52 +239,52 @@ void TestDemoData::checkDataFolder_data()
     QTest::addColumn<QString>("writeTo");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("problems");
-    const QByteArray wav = completeFolder().value("WAVS/CLICK.WAV");
+    const QByteArray wav = completeFolder().value(u"WAVS/CLICK.WAV"_s);
     const QStringList none;
 
     QTest::newRow("a complete folder") << false << none << "" << QByteArray() << none;
     QTest::newRow("names found without regard to case") << true << none << "" << QByteArray() << none;
     QTest::newRow("a word sound in WDS, where Blendwise looks too")
-        << false << QStringList{"WAVS/RHYMES/ROCK.WAV"} << "WAVS/WDS/ROCK.WAV" << wav << none;
+        << false << QStringList{u"WAVS/RHYMES/ROCK.WAV"_s} << u"WAVS/WDS/ROCK.WAV"_s << wav << none;
 
-    QTest::newRow("story file missing") << false << QStringList{"DATA/49SHIP.DAT"} << "" << QByteArray()
-                                        << QStringList{"MISSING DATA/49SHIP.DAT"};
+    QTest::newRow("story file missing") << false << QStringList{u"DATA/49SHIP.DAT"_s} << u""_s << QByteArray()
+                                        << QStringList{u"MISSING DATA/49SHIP.DAT"_s};
     QTest::newRow("story file empty") << false << none << "DATA/49SHIP.DAT" << QByteArray()
-                                      << QStringList{"UNREADABLE DATA/49SHIP.DAT"};
+                                      << QStringList{u"UNREADABLE DATA/49SHIP.DAT"_s};
     QTest::newRow("story file without the magic")
         << false << none << "DATA/49SHIP.DAT" << QByteArray("A PICTURE FILE\r\n\"x\"\r\n")
-        << QStringList{"UNREADABLE DATA/49SHIP.DAT"};
+        << QStringList{u"UNREADABLE DATA/49SHIP.DAT"_s};
     QTest::newRow("story file that ends before its pages")
         << false << none << "DATA/49SHIP.DAT" << *writeStoryData(StoryMagic, {"49 Meg", "3", "0", "0", "0", "0"}, {})
-        << QStringList{"UNREADABLE DATA/49SHIP.DAT"};
-    QTest::newRow("title picture missing") << false << QStringList{"BMPS/49SHIP/COL01.BMP"} << "" << QByteArray()
-                                           << QStringList{"MISSING BMPS/49SHIP/COL01.BMP"};
+        << QStringList{u"UNREADABLE DATA/49SHIP.DAT"_s};
+    QTest::newRow("title picture missing") << false << QStringList{u"BMPS/49SHIP/COL01.BMP"_s} << u""_s << QByteArray()
+                                           << QStringList{u"MISSING BMPS/49SHIP/COL01.BMP"_s};
     QTest::newRow("title picture is the one page 1 names")
-        << false << none << "DATA/49SHIP.DAT" << *vz::storyDataFile("49 Meg", {"COL09", "COL03"})
-        << QStringList{"MISSING BMPS/49SHIP/COL09.BMP"};
-    QTest::newRow("DIB missing") << false << QStringList{"BMPS/49SHIP/49SHIP.DIB"} << "" << QByteArray()
-                                 << QStringList{"MISSING BMPS/49SHIP/49SHIP.DIB"};
+        << false << none << u"DATA/49SHIP.DAT"_s << *vz::storyDataFile(u"49 Meg"_s, {u"COL09"_s, u"COL03"_s})
+        << QStringList{u"MISSING BMPS/49SHIP/COL09.BMP"_s};
+    QTest::newRow("DIB missing") << false << QStringList{u"BMPS/49SHIP/49SHIP.DIB"_s} << u""_s << QByteArray()
+                                 << QStringList{u"MISSING BMPS/49SHIP/49SHIP.DIB"_s};
     QTest::newRow("question picture not a picture")
         << false << none << "BMPS/49SHIP/COL03.BMP" << QByteArray("BM not really")
-        << QStringList{"UNREADABLE BMPS/49SHIP/COL03.BMP"};
-    QTest::newRow("sentence picture missing") << false << QStringList{"BMPS/49SHIP/COL05.BMP"} << "" << QByteArray()
-                                              << QStringList{"MISSING BMPS/49SHIP/COL05.BMP"};
-    QTest::newRow("click missing") << false << QStringList{"WAVS/CLICK.WAV"} << "" << QByteArray()
-                                   << QStringList{"MISSING WAVS/CLICK.WAV"};
+        << QStringList{u"UNREADABLE BMPS/49SHIP/COL03.BMP"_s};
+    QTest::newRow("sentence picture missing") << false << QStringList{u"BMPS/49SHIP/COL05.BMP"_s} << u""_s
+                                              << QByteArray() << QStringList{u"MISSING BMPS/49SHIP/COL05.BMP"_s};
+    QTest::newRow("click missing") << false << QStringList{u"WAVS/CLICK.WAV"_s} << u""_s << QByteArray()
+                                   << QStringList{u"MISSING WAVS/CLICK.WAV"_s};
     QTest::newRow("cheer not a sound") << false << none << "WAVS/CHEER.WAV" << QByteArray("RIFF\4\0\0\0WAVE")
-                                       << QStringList{"UNREADABLE WAVS/CHEER.WAV"};
+                                       << QStringList{u"UNREADABLE WAVS/CHEER.WAV"_s};
     QTest::newRow("word sound missing, in lower case too")
-        << true << QStringList{"wavs/rhymes/rock.wav"} << "" << QByteArray()
-        << QStringList{"MISSING WAVS/RHYMES/ROCK.WAV"};
-    QTest::newRow("word sound cut short")
-        << false << none << "WAVS/RHYMES/SOCK.WAV" << wav.chopped(10) << QStringList{"UNREADABLE WAVS/RHYMES/SOCK.WAV"};
+        << true << QStringList{u"wavs/rhymes/rock.wav"_s} << u""_s << QByteArray()
+        << QStringList{u"MISSING WAVS/RHYMES/ROCK.WAV"_s};
+    QTest::newRow("word sound cut short") << false << none << u"WAVS/RHYMES/SOCK.WAV"_s << wav.chopped(10)
+                                          << QStringList{u"UNREADABLE WAVS/RHYMES/SOCK.WAV"_s};
     QTest::newRow("everything missing") << false << completeFolder().keys() << "" << QByteArray()
                                         << QStringList{
-                                               "MISSING DATA/49SHIP.DAT",       "MISSING BMPS/49SHIP/49SHIP.DIB",
-                                               "MISSING BMPS/49SHIP/COL03.BMP", "MISSING BMPS/49SHIP/COL05.BMP",
-                                               "MISSING WAVS/CLICK.WAV",        "MISSING WAVS/CHEER.WAV",
-                                               "MISSING WAVS/RHYMES/DOCK.WAV",  "MISSING WAVS/RHYMES/ROCK.WAV",
-                                               "MISSING WAVS/RHYMES/SOCK.WAV"};
+                                               u"MISSING DATA/49SHIP.DAT"_s,       u"MISSING BMPS/49SHIP/49SHIP.DIB"_s,
+                                               u"MISSING BMPS/49SHIP/COL03.BMP"_s, u"MISSING BMPS/49SHIP/COL05.BMP"_s,
+                                               u"MISSING WAVS/CLICK.WAV"_s,        u"MISSING WAVS/CHEER.WAV"_s,
+                                               u"MISSING WAVS/RHYMES/DOCK.WAV"_s,  u"MISSING WAVS/RHYMES/ROCK.WAV"_s,
+                                               u"MISSING WAVS/RHYMES/SOCK.WAV"_s};
 }
 
 void TestDemoData::checkDataFolder()
@@ -303,7 +307,7 @@ void TestDemoData::checkDataFolder()
                                                        parseSentenceTable(kSentencesTsv));
     QStringList found;
     for (const DataProblem &p : result.problems) {
-        found << QString(p.kind == DataProblem::Kind::Missing ? "MISSING " : "UNREADABLE ")
+        found << QString(p.kind == DataProblem::Kind::Missing ? u"MISSING "_s : u"UNREADABLE "_s)
                      + QDir::fromNativeSeparators(p.path).toUpper();
         QVERIFY(!p.purpose.isEmpty());
         QCOMPARE(p.reason.isEmpty(), p.kind == DataProblem::Kind::Missing);

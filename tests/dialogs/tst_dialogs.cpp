@@ -14,6 +14,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -51,7 +52,7 @@ struct Dialogs {
     explicit Dialogs(const QString &password = {})
     {
         inst.global.TeacherPassword = *scrambleText(password, 8);
-        inst.users = {"Meg", "Sam", "teacher", "Teacher"};
+        inst.users = {u"Meg"_s, u"Sam"_s, u"teacher"_s, u"Teacher"_s};
         inst.write();
         seams.onModal = [this](QDialog &d) {
             d.show(); // item views take clicks once laid out
@@ -140,7 +141,7 @@ void TestDialogs::passwordAnswers()
     Dialogs d(stored);
     frmPass pass(*d.shell);
     QCOMPARE(d.c().PasswordResult, int16_t(0));
-    QCOMPARE(pass.Label1->text(), QString("PASSWORD"));
+    QCOMPARE(pass.Label1->text(), QString(u"PASSWORD"_s));
     type(pass.Text1, typed);
     if (how == u"ok")
         QTest::mouseClick(pass.CmdOK, Qt::LeftButton);
@@ -198,8 +199,8 @@ void TestDialogs::settingsGate()
     QCOMPARE(asked, typed.isEmpty() ? 0 : 1);
     QCOMPARE(d.seams.messages.size(), told ? 1 : 0);
     if (told) {
-        QCOMPARE(d.seams.messages[0].title, QString("Password"));
-        QCOMPARE(d.seams.messages[0].text, QString("Wrong password"));
+        QCOMPARE(d.seams.messages[0].title, QString(u"Password"_s));
+        QCOMPARE(d.seams.messages[0].text, QString(u"Wrong password"_s));
         QCOMPARE(d.seams.messages[0].icon, MessageIcon::Warning);
     }
 }
@@ -214,7 +215,7 @@ void TestDialogs::signInLayout()
     frmUserName big(*d.shell);
     QCOMPARE(big.size(), QSize(708, 548));
     QCOMPARE(big.listnames->geometry().left(), 2 * small.listnames->geometry().left());
-    QCOMPARE(big.Label1->text(), QString("What\r\nis your name?"));
+    QCOMPARE(big.Label1->text(), QString(u"What\r\nis your name?"_s));
     QVERIFY(big.startUpUse() && !big.Label2->isHidden());
     QCOMPARE(big.listnames->count(), 4);
 }
@@ -223,7 +224,7 @@ void TestDialogs::signInCountsAsTheUsersListDoes_data()
 {
     QTest::addColumn<QByteArray>("count"); // the first record of USERS.VZ
     QTest::addColumn<QStringList>("shown");
-    const QStringList four{"Meg", "Sam", "Zoe", "Ann"};
+    const QStringList four{u"Meg"_s, u"Sam"_s, u"Zoe"_s, u"Ann"_s};
     QTest::newRow("a plain number") << QByteArray("3") << four.mid(0, 3);
     QTest::newRow("a number and a word") << QByteArray("3 users") << four.mid(0, 3);
     QTest::newRow("a fraction, rounded half to even") << QByteArray("2.5") << four.mid(0, 2);
@@ -237,7 +238,7 @@ void TestDialogs::signInCountsAsTheUsersListDoes()
     QFETCH(QStringList, shown);
     Dialogs d;
     const auto record = [](const QByteArray &text) { return text + QByteArray(16 - text.size(), ' '); };
-    Scratch::write(d.inst.prog("USERS.VZ"),
+    Scratch::write(d.inst.prog(u"USERS.VZ"_s),
                    record(count) + record("Meg") + record("Sam") + record("Zoe") + record("Ann"));
     d.c().MessageChannel = signInPrompt(*d.shell);
     frmUserName window(*d.shell);
@@ -308,7 +309,7 @@ void TestDialogs::signIn()
         QTest::mouseClick(window.listnames->viewport(), Qt::LeftButton, {}, meg);
         QTest::mouseDClick(window.listnames->viewport(), Qt::LeftButton, {}, meg);
         QVERIFY(window.chosen());
-        QCOMPARE(d.c().UserName, QString("Meg"));
+        QCOMPARE(d.c().UserName, QString(u"Meg"_s));
     }
 }
 
@@ -340,11 +341,11 @@ void TestDialogs::editorUse()
     window.listnames->setCurrentRow(3);
     QTest::mouseClick(window.CmdOK, Qt::LeftButton);
     QVERIFY(window.chosen());
-    QCOMPARE(d.c().UserName, QString("Teacher")); // no password in the editor's use
+    QCOMPARE(d.c().UserName, QString(u"Teacher"_s)); // no password in the editor's use
 
     // Nobody on the list: the cross (or ESC) leaves without a name.
     d.inst.users.clear();
-    Scratch::write(d.inst.prog("USERS.VZ"), encodeUserList({}));
+    Scratch::write(d.inst.prog(u"USERS.VZ"_s), encodeUserList({}));
     d.c().UserName = QStringLiteral("Sam");
     d.onModal = [&](QDialog &dialog) {
         auto &w = static_cast<frmUserName &>(dialog);
@@ -353,7 +354,7 @@ void TestDialogs::editorUse()
         QTest::keyClick(w.listnames, Qt::Key_Escape);
     };
     QCOMPARE(chooseUserWindow(*d.shell, QStringLiteral("Save as settings for...")), QString());
-    QCOMPARE(d.c().UserName, QString("Sam"));
+    QCOMPARE(d.c().UserName, QString(u"Sam"_s));
 }
 
 void TestDialogs::chooser_data()
@@ -363,14 +364,14 @@ void TestDialogs::chooser_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<int>("selected");
     QTest::newRow("48 left out, 49 and 64 kept")
-        << QStringList{"48river.dat", "49SHIP.DAT", "64chest.DAT", "47dragon.DAT"} << ""
-        << QStringList{"49 Meg and the Big Ship", "64 The Chest in the Sand"} << -1;
+        << QStringList{u"48river.dat"_s, u"49SHIP.DAT"_s, u"64chest.DAT"_s, u"47dragon.DAT"_s} << u""_s
+        << QStringList{u"49 Meg and the Big Ship"_s, u"64 The Chest in the Sand"_s} << -1;
     QTest::newRow("uncatalogued and other files left out")
-        << QStringList{"60zzz.DAT", "70EXTRA.DAT", "52DUCK.DAT", "52DUCK.BMP", "notes.txt"} << ""
-        << QStringList{"52 The Lost Duck"} << -1;
+        << QStringList{u"60zzz.DAT"_s, u"70EXTRA.DAT"_s, u"52DUCK.DAT"_s, u"52DUCK.BMP"_s, u"notes.txt"_s} << u""_s
+        << QStringList{u"52 The Lost Duck"_s} << -1;
     QTest::newRow("the current story is selected, whatever its case")
-        << QStringList{"49SHIP.DAT", "53MUD.DAT", "56FROGS.DAT"} << "53mud"
-        << QStringList{"49 Meg and the Big Ship", "53 Stuck in the Mud", "56 Frogs in the Pond"} << 1;
+        << QStringList{u"49SHIP.DAT"_s, u"53MUD.DAT"_s, u"56FROGS.DAT"_s} << u"53mud"_s
+        << QStringList{u"49 Meg and the Big Ship"_s, u"53 Stuck in the Mud"_s, u"56 Frogs in the Pond"_s} << 1;
     QTest::newRow("a folder that cannot be listed") << QStringList{} << "49ship" << QStringList{} << -1;
 }
 
@@ -382,7 +383,7 @@ void TestDialogs::chooser()
     QFETCH(int, selected);
     Dialogs d;
     for (const QString &f : files)
-        Scratch::write(d.inst.data("DATA/" + f), "x");
+        Scratch::write(d.inst.data(u"DATA/"_s + f), "x");
     d.c().StoryStem = current;
     QString shownTitle;
     QStringList shownRows;
@@ -396,12 +397,12 @@ void TestDialogs::chooser()
         QTest::mouseClick(w.cmdYes, Qt::LeftButton);
     };
     const QString chosen = chooseStoryWindow(*d.shell);
-    QCOMPARE(shownTitle, QString("Choose a story"));
+    QCOMPARE(shownTitle, QString(u"Choose a story"_s));
     QCOMPARE(shownRows, rows);
     QCOMPARE(shownSelection, selected);
     if (selected >= 0) {
-        QCOMPARE(chosen, QString("53MUD.DAT"));
-        QCOMPARE(d.c().MessageChannel, QString("53 Stuck in the Mud"));
+        QCOMPARE(chosen, QString(u"53MUD.DAT"_s));
+        QCOMPARE(d.c().MessageChannel, QString(u"53 Stuck in the Mud"_s));
     } else {
         QCOMPARE(chosen, QString()); // accepting with nothing selected chooses nothing
     }
@@ -433,7 +434,7 @@ void TestDialogs::chooserClosing()
     QFETCH(QString, chosen);
     Dialogs d;
     for (const char *f : {"49SHIP.DAT", "56FROGS.DAT"})
-        Scratch::write(d.inst.data(QString("DATA/") + f), "x");
+        Scratch::write(d.inst.data(u"DATA/"_s + QLatin1StringView(f)), "x");
     d.onModal = [&](QDialog &dialog) {
         auto &w = static_cast<frmGetfile &>(dialog);
         w.list->setCurrentRow(1);

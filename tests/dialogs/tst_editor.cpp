@@ -13,6 +13,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestEditor : public QObject {
     Q_OBJECT
@@ -48,14 +49,14 @@ struct Editor {
         for (const char *stem : {"47dragon", "55shed", "58tent"})
             writeStoryFiles(g.inst.dataDir(), QString::fromLatin1(stem));
         g.inst.global.UserMode = int16_t(userMode);
-        g.inst.users = {"Meg", "Sam", "Zoe", "Teacher"};
+        g.inst.users = {u"Meg"_s, u"Sam"_s, u"Zoe"_s, u"Teacher"_s};
         UserSettings meg, sam;
-        meg.ProgramSlot[5].Story = "55shed";
+        meg.ProgramSlot[5].Story = u"55shed"_s;
         meg.ProgramSlot[5].Options = 2;
-        sam.ProgramSlot[5].Story = "58tent";
-        Scratch::write(g.inst.prog("MEG.VZ"), encodeUserSettings(meg));
-        Scratch::write(g.inst.prog("SAM.VZ"), encodeUserSettings(sam));
-        g.inst.teacher.ProgramSlot[5].Story = "49ship";
+        sam.ProgramSlot[5].Story = u"58tent"_s;
+        Scratch::write(g.inst.prog(u"MEG.VZ"_s), encodeUserSettings(meg));
+        Scratch::write(g.inst.prog(u"SAM.VZ"_s), encodeUserSettings(sam));
+        g.inst.teacher.ProgramSlot[5].Story = u"49ship"_s;
         g.signInAs = user;
         g.start();
         g.seams.onModal = [this](QDialog &d) {
@@ -83,18 +84,18 @@ struct Editor {
 
 void TestEditor::sharedMode()
 {
-    Editor e(1, "Sam");
+    Editor e(1, u"Sam"_s);
     frmSettings &ed = e.editor();
-    QCOMPARE(ed.objectName(), QString("frmBramSet"));
-    QCOMPARE(ed.windowTitle(), QString("Settings"));
-    QCOMPARE(ed.lblOwner->text(), QString("Settings for Teacher"));
-    QCOMPARE(ed.lblapply->text(), QString("These settings apply to everyone."));
+    QCOMPARE(ed.objectName(), QString(u"frmBramSet"_s));
+    QCOMPARE(ed.windowTitle(), QString(u"Settings"_s));
+    QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Teacher"_s));
+    QCOMPARE(ed.lblapply->text(), QString(u"These settings apply to everyone."_s));
     QVERIFY(!ed.mnuFileOpen->isEnabled() && !ed.mnuFileSaveAs->isEnabled());
-    QCOMPARE(ed.combo_file->currentText(), QString("49 Meg and the Big Ship"));
+    QCOMPARE(ed.combo_file->currentText(), QString(u"49 Meg and the Big Ship"_s));
     ed.optspeak[2]->click();
     ed.mnuFileSave->trigger();
-    QCOMPARE(e.onDisk("TEACHER.VZ").ProgramSlot[5].Options, 4); // whoever signed in
-    QCOMPARE(e.onDisk("SAM.VZ").ProgramSlot[5].Options, 0);
+    QCOMPARE(e.onDisk(u"TEACHER.VZ"_s).ProgramSlot[5].Options, 4); // whoever signed in
+    QCOMPARE(e.onDisk(u"SAM.VZ"_s).ProgramSlot[5].Options, 0);
 }
 
 void TestEditor::openAfterAChange_data()
@@ -114,8 +115,8 @@ void TestEditor::openAfterAChange()
     QFETCH(bool, asked);
     Editor e;
     frmSettings &ed = e.editor();
-    QCOMPARE(ed.lblOwner->text(), QString("Settings for Meg"));
-    QCOMPARE(ed.lblapply->text(), QString("Individual settings are being used."));
+    QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Meg"_s));
+    QCOMPARE(ed.lblapply->text(), QString(u"Individual settings are being used."_s));
     QVERIFY(ed.optspeak[1]->isChecked());
     if (change == u"speech" || change == u"saved")
         ed.optspeak[0]->click();
@@ -126,50 +127,50 @@ void TestEditor::openAfterAChange()
     if (change == u"saved")
         ed.mnuFileSave->trigger();
     e.g.seams.answers = {MessageAnswer::No};
-    e.answerUser("Sam");
+    e.answerUser(u"Sam"_s);
     ed.mnuFileOpen->trigger();
     QCOMPARE(e.g.seams.messages.size(), asked ? 1 : 0);
     if (asked) {
-        QCOMPARE(e.g.seams.messages[0].title, QString("Changes not saved"));
+        QCOMPARE(e.g.seams.messages[0].title, QString(u"Changes not saved"_s));
         QCOMPARE(e.g.seams.messages[0].text, QString("These settings have been altered but not saved.\r\n\r\n"
                                                      "Are you sure want to open other settings, without saving these "
-                                                     "first?"));
-        QCOMPARE(ed.lblOwner->text(), QString("Settings for Meg")); // No: nothing opened
+                                                     u"first?"_s));
+        QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Meg"_s)); // No: nothing opened
         e.g.seams.answers = {MessageAnswer::Yes};
         ed.mnuFileOpen->trigger();
     }
-    QCOMPARE(ed.lblOwner->text(), QString("Settings for Sam"));
-    QCOMPARE(ed.combo_file->currentText(), QString("58 Kit in the Tent"));
+    QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Sam"_s));
+    QCOMPARE(ed.combo_file->currentText(), QString(u"58 Kit in the Tent"_s));
     QCOMPARE(ed.SettingsChanged, int16_t(0));
-    QCOMPARE(e.g.shell->common.UserName, QString("Meg")); // the signed-in user never changes
+    QCOMPARE(e.g.shell->common.UserName, QString(u"Meg"_s)); // the signed-in user never changes
 }
 
 void TestEditor::saveAsTeacher()
 {
     Editor e;
     frmSettings &ed = e.editor();
-    ed.combo_file->setCurrentIndex(ed.combo_file->findText("58 Kit in the Tent"));
-    e.answerUser("Teacher");
+    ed.combo_file->setCurrentIndex(ed.combo_file->findText(u"58 Kit in the Tent"_s));
+    e.answerUser(u"Teacher"_s);
     ed.mnuFileSaveAs->trigger();
-    QCOMPARE(e.onDisk("TEACHER.VZ").ProgramSlot[5].Story.trimmed(), QString("58TENT"));
-    QCOMPARE(ed.lblOwner->text(), QString("Settings for Teacher"));
-    QCOMPARE(e.onDisk("MEG.VZ").ProgramSlot[5].Story.trimmed(), QString("55shed"));
+    QCOMPARE(e.onDisk(u"TEACHER.VZ"_s).ProgramSlot[5].Story.trimmed(), QString(u"58TENT"_s));
+    QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Teacher"_s));
+    QCOMPARE(e.onDisk(u"MEG.VZ"_s).ProgramSlot[5].Story.trimmed(), QString(u"55shed"_s));
 }
 
 void TestEditor::cancelReloadsTheSignedInUser()
 {
     Editor e;
-    e.answerUser("Sam");
+    e.answerUser(u"Sam"_s);
     e.editor().mnuFileOpen->trigger();
-    QCOMPARE(e.editor().lblOwner->text(), QString("Settings for Sam"));
+    QCOMPARE(e.editor().lblOwner->text(), QString(u"Settings for Sam"_s));
     e.editor().optspeak[2]->click();
     QTest::keyClick(&e.editor(), Qt::Key_Escape);
     // Back in the game, with Meg's settings, nothing saved.
     QTRY_VERIFY(qobject_cast<frmBram *>(e.g.shell->frame()->gameForm()));
-    QCOMPARE(e.g.shell->common.CurrentSettings.ProgramSlot[5].Story.trimmed(), QString("55shed"));
+    QCOMPARE(e.g.shell->common.CurrentSettings.ProgramSlot[5].Story.trimmed(), QString(u"55shed"_s));
     QCOMPARE(e.g.shell->common.CurrentSettings.ProgramSlot[5].Options, 2);
-    QCOMPARE(e.onDisk("SAM.VZ").ProgramSlot[5].Options, 0);
-    QCOMPARE(e.g.shell->common.StoryStem.toLower(), QString("55shed"));
+    QCOMPARE(e.onDisk(u"SAM.VZ"_s).ProgramSlot[5].Options, 0);
+    QCOMPARE(e.g.shell->common.StoryStem.toLower(), QString(u"55shed"_s));
 }
 
 void TestEditor::onlyThisProgramsSlotIsWritten_data()
@@ -190,16 +191,16 @@ void TestEditor::onlyThisProgramsSlotIsWritten()
                 QByteArray("\0\0\0\0"
                            "55shed  ",
                            12)); // may load other stories
-    Scratch::write(e.g.inst.prog("MEG.VZ"), meg);
-    Scratch::write(e.g.inst.prog("ZOE.VZ"), zoe);
-    e.answerUser("Meg");
+    Scratch::write(e.g.inst.prog(u"MEG.VZ"_s), meg);
+    Scratch::write(e.g.inst.prog(u"ZOE.VZ"_s), zoe);
+    e.answerUser(u"Meg"_s);
     e.editor().mnuFileOpen->trigger(); // reload Meg's record as it is now
-    e.editor().combo_file->setCurrentIndex(e.editor().combo_file->findText("49 Meg and the Big Ship"));
+    e.editor().combo_file->setCurrentIndex(e.editor().combo_file->findText(u"49 Meg and the Big Ship"_s));
     e.editor().optspeak[2]->click();
-    const QString file = saveAs ? "ZOE.VZ" : "MEG.VZ";
+    const QString file = saveAs ? u"ZOE.VZ"_s : u"MEG.VZ"_s;
     const QByteArray before = Scratch::read(e.g.inst.prog(file));
     if (saveAs) {
-        e.answerUser("Zoe");
+        e.answerUser(u"Zoe"_s);
         e.editor().mnuFileSaveAs->trigger();
     } else {
         e.editor().mnuFileSave->trigger();
@@ -225,34 +226,34 @@ void TestEditor::childWithoutSettings()
     Editor e;
     e.editor().optspeak[0]->click();
     e.g.seams.answers = {MessageAnswer::Yes, make ? MessageAnswer::Yes : MessageAnswer::No};
-    e.answerUser("Zoe"); // Zoe has no file yet
+    e.answerUser(u"Zoe"_s); // Zoe has no file yet
     e.editor().mnuFileOpen->trigger();
-    QCOMPARE(e.g.seams.messages.last().title, QString("No settings yet"));
-    QCOMPARE(QFile::exists(e.g.inst.prog("ZOE.VZ")), make);
+    QCOMPARE(e.g.seams.messages.last().title, QString(u"No settings yet"_s));
+    QCOMPARE(QFile::exists(e.g.inst.prog(u"ZOE.VZ"_s)), make);
     if (make) {
-        QCOMPARE(Scratch::read(e.g.inst.prog("ZOE.VZ")), Scratch::read(e.g.inst.prog("TEACHER.VZ")));
-        QCOMPARE(e.editor().lblOwner->text(), QString("Settings for Zoe"));
-        QCOMPARE(e.editor().combo_file->currentText(), QString("49 Meg and the Big Ship"));
+        QCOMPARE(Scratch::read(e.g.inst.prog(u"ZOE.VZ"_s)), Scratch::read(e.g.inst.prog(u"TEACHER.VZ"_s)));
+        QCOMPARE(e.editor().lblOwner->text(), QString(u"Settings for Zoe"_s));
+        QCOMPARE(e.editor().combo_file->currentText(), QString(u"49 Meg and the Big Ship"_s));
     } else {
-        QCOMPARE(e.editor().lblOwner->text(), QString("Settings for Meg"));
+        QCOMPARE(e.editor().lblOwner->text(), QString(u"Settings for Meg"_s));
     }
 }
 
 void TestEditor::saveAsRefusesNamesOutsideTheFolder()
 {
     Editor e;
-    Scratch::write(e.g.inst.prog("USERS.VZ"), encodeUserList({"Meg", "../..", "Log"}));
-    for (const QString &name : {QString("../.."), QString("Log")}) {
+    Scratch::write(e.g.inst.prog(u"USERS.VZ"_s), encodeUserList({u"Meg"_s, u"../.."_s, u"Log"_s}));
+    for (const QString &name : {QString(u"../.."_s), QString(u"Log"_s)}) {
         e.g.seams.messages.clear();
         e.answerUser(name);
         e.editor().mnuFileSaveAs->trigger();
         QCOMPARE(e.g.seams.messages.size(), 1);
-        QVERIFY2(e.g.seams.messages[0].text.startsWith("Settings cannot be saved for " + name),
+        QVERIFY2(e.g.seams.messages[0].text.startsWith(u"Settings cannot be saved for "_s + name),
                  qPrintable(e.g.seams.messages[0].text));
-        QCOMPARE(e.editor().lblOwner->text(), QString("Settings for Meg"));
+        QCOMPARE(e.editor().lblOwner->text(), QString(u"Settings for Meg"_s));
     }
-    QVERIFY(!QFile::exists(e.g.inst.dir.path() + "/...VZ"));
-    QCOMPARE(Scratch::read(e.g.inst.prog("LOG.VZ")), e.g.inst.log);
+    QVERIFY(!QFile::exists(e.g.inst.dir.path() + u"/...VZ"_s));
+    QCOMPARE(Scratch::read(e.g.inst.prog(u"LOG.VZ"_s)), e.g.inst.log);
 }
 
 void TestEditor::storiesOffered()
@@ -262,24 +263,24 @@ void TestEditor::storiesOffered()
     QStringList titles;
     for (int i = 0; i < ed.combo_file->count(); ++i)
         titles << ed.combo_file->itemText(i);
-    QCOMPARE(titles, QStringList({"49 Meg and the Big Ship", "55 A Den in the Shed", "58 Kit in the Tent"}));
+    QCOMPARE(titles, QStringList({u"49 Meg and the Big Ship"_s, u"55 A Den in the Shed"_s, u"58 Kit in the Tent"_s}));
     // A stored story that is not offered selects the first; saving stores it.
-    Editor f(3, "Sam");
+    Editor f(3, u"Sam"_s);
     UserSettings sam;
-    sam.ProgramSlot[5].Story = "47dragon";
-    Scratch::write(f.g.inst.prog("SAM.VZ"), encodeUserSettings(sam));
-    f.answerUser("Sam");
+    sam.ProgramSlot[5].Story = u"47dragon"_s;
+    Scratch::write(f.g.inst.prog(u"SAM.VZ"_s), encodeUserSettings(sam));
+    f.answerUser(u"Sam"_s);
     f.editor().mnuFileOpen->trigger();
     QCOMPARE(f.editor().combo_file->currentIndex(), 0);
     f.editor().mnuFileSave->trigger();
-    QCOMPARE(f.onDisk("SAM.VZ").ProgramSlot[5].Story.trimmed(), QString("49SHIP"));
+    QCOMPARE(f.onDisk(u"SAM.VZ"_s).ProgramSlot[5].Story.trimmed(), QString(u"49SHIP"_s));
 
     // Nothing to offer: the stored story stays.
     frmSettings empty(*f.g.shell, {});
     empty.Form_Load();
     QCOMPARE(empty.combo_file->count(), 0);
     empty.mnuFileSave_Click();
-    QCOMPARE(f.onDisk("SAM.VZ").ProgramSlot[5].Story.trimmed(), QString("49SHIP"));
+    QCOMPARE(f.onDisk(u"SAM.VZ"_s).ProgramSlot[5].Story.trimmed(), QString(u"49SHIP"_s));
 }
 
 void TestEditor::lockingStoriesReachesTheGame()
@@ -287,7 +288,7 @@ void TestEditor::lockingStoriesReachesTheGame()
     Editor e;
     e.editor().Check3D1->click(); // cleared: the child may not load other stories
     QTest::mouseClick(e.editor().cmdSave, Qt::LeftButton);
-    QCOMPARE(e.onDisk("MEG.VZ").ProgramSlot[5].Options & 1, 1);
+    QCOMPARE(e.onDisk(u"MEG.VZ"_s).ProgramSlot[5].Options & 1, 1);
     auto *game = qobject_cast<frmBram *>(e.g.shell->frame()->gameForm());
     QVERIFY(game);
     QVERIFY(!game->mnuFileOpen->isEnabled());
@@ -302,10 +303,10 @@ void TestEditor::sentencesEditor()
     t.start();
     t.game().mnuSettings->trigger();
     auto *ed = static_cast<frmSettings *>(t.shell->frame()->gameForm());
-    QCOMPARE(ed->objectName(), QString("frmTulaSet"));
+    QCOMPARE(ed->objectName(), QString(u"frmTulaSet"_s));
     QVERIFY(!ed->optspeak[0]);
     QVERIFY(!ed->Check3D1->isChecked());
-    QVERIFY(ed->Label6->text().startsWith("These exercises can be used with any of the sixteen Green Level Story "
+    QVERIFY(ed->Label6->text().startsWith(u"These exercises can be used with any of the sixteen Green Level Story "_s
                                           "Books.  You may choose"));
     // Its per-user part sits narrower than in Blendwise.
     const auto &f = t.shell->common.ScaleFactors;
@@ -325,26 +326,26 @@ void TestEditor::sentencesEditor()
                  qPrintable(p.w->objectName()));
     }
     ed->mnuFileSave->trigger();
-    QCOMPARE(decodeUserSettings(Scratch::read(t.inst.prog("TEACHER.VZ")))->ProgramSlot[4].Options, 1);
+    QCOMPARE(decodeUserSettings(Scratch::read(t.inst.prog(u"TEACHER.VZ"_s)))->ProgramSlot[4].Options, 1);
 }
 
 void TestEditor::passwordGuardsTheEditor()
 {
     BramGame g;
     g.makeData();
-    g.inst.global.TeacherPassword = *scrambleText("OWL", 8);
+    g.inst.global.TeacherPassword = *scrambleText(u"OWL"_s, 8);
     g.start();
     int asked = 0;
     g.seams.onModal = [&](QDialog &d) {
         ++asked;
         auto &pass = static_cast<frmPass &>(d);
-        pass.Text1->setText("BAT");
+        pass.Text1->setText(u"BAT"_s);
         pass.CmdOK_Click();
         return 0;
     };
     g.game().mnuSettings->trigger();
     QCOMPARE(asked, 1);
-    QCOMPARE(g.seams.messages.last().text, QString("Wrong password"));
+    QCOMPARE(g.seams.messages.last().text, QString(u"Wrong password"_s));
     QVERIFY(qobject_cast<frmBram *>(g.shell->frame()->gameForm())); // still playing
 }
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using namespace vz;
+using namespace Qt::Literals::StringLiterals;
 using vz::test::settingsRecord;
 
 namespace {

@@ -17,6 +17,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 // A classroom on a school file server: many PCs adding to one log, PCs
 // killed in the middle, the server restarted, a read-only share, a share
@@ -353,7 +354,7 @@ void TestShare::killedPcIsRecoveredFrom()
     QVERIFY(log.entries() == 2 + busy.written() || log.entries() == 3 + busy.written());
     // What the dead PCs left behind is cleared away by the next writer.
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{"GLOBSET.VZ", "LOG.VZ", "TEACHER.VZ", "USERS.VZ"}));
+             (QStringList{u"GLOBSET.VZ"_s, u"LOG.VZ"_s, u"TEACHER.VZ"_s, u"USERS.VZ"_s}));
 }
 
 void TestShare::serverRestartedWhileAppending()
@@ -461,7 +462,7 @@ void TestShare::lockedDownShare()
     QCOMPARE(run.written(), 12);
     QCOMPARE(missing + twice, 0);
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{"GLOBSET.VZ", "LOG.VZ", "TEACHER.VZ", "USERS.VZ"}));
+             (QStringList{u"GLOBSET.VZ"_s, u"LOG.VZ"_s, u"TEACHER.VZ"_s, u"USERS.VZ"_s}));
 }
 
 void TestShare::readOnlyShare()

@@ -17,6 +17,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -110,19 +111,19 @@ void TestShell::dataFolderAtStart()
     p.inst.global.DataDirSetting = setting;
     p.commandLine = commandLine;
     p.make();
-    const QByteArray before = Installation::read(p.inst.prog("GLOBSET.VZ"));
+    const QByteArray before = Installation::read(p.inst.prog(u"GLOBSET.VZ"_s));
     p.shell->start();
     const QString expected = dataDir == u"PROG" ? p.inst.programDir() : dataDir;
     QCOMPARE(p.common().DataDir, expected);
-    QCOMPARE(p.common().VersionText, QString("Version 3.10 December 2010"));
-    QCOMPARE(p.shell->splash()->Label3->text(), QString("Version 3.10 December 2010"));
+    QCOMPARE(p.common().VersionText, QString(u"Version 3.10 December 2010"_s));
+    QCOMPARE(p.shell->splash()->Label3->text(), QString(u"Version 3.10 December 2010"_s));
     QVERIFY(p.shell->splash()->CmdOK->isHidden());
     QCOMPARE(p.shell->splash()->TimerSplash.interval(), 100);
     QVERIFY(p.shell->splash()->TimerSplash.isActive());
     if (saved)
         QCOMPARE(trimSpaces(p.inst.globalOnDisk().DataDirSetting), expected);
     else
-        QCOMPARE(Installation::read(p.inst.prog("GLOBSET.VZ")), before);
+        QCOMPARE(Installation::read(p.inst.prog(u"GLOBSET.VZ"_s)), before);
     QVERIFY(p.seams.messages.isEmpty());
 }
 
@@ -130,11 +131,11 @@ void TestShell::missingGlobalSettingsIsFatal()
 {
     Program p;
     p.make();
-    QFile::remove(p.inst.prog("GLOBSET.VZ"));
+    QFile::remove(p.inst.prog(u"GLOBSET.VZ"_s));
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, p.shell->start());
     QCOMPARE(p.seams.messages.size(), 1);
-    QVERIFY(p.seams.messages[0].text.contains("The settings file is missing, corrupt or unavailable:"));
-    QVERIFY(!QFile::exists(p.inst.prog("GLOBSET.VZ"))); // nothing made in its place
+    QVERIFY(p.seams.messages[0].text.contains(u"The settings file is missing, corrupt or unavailable:"_s));
+    QVERIFY(!QFile::exists(p.inst.prog(u"GLOBSET.VZ"_s))); // nothing made in its place
 }
 
 void TestShell::splashWaitsASecondOrTillMidnight_data()
@@ -180,17 +181,17 @@ void TestShell::startUpOrder()
     QCOMPARE(p.common().Initialised, int16_t(0));
     p.shell->splash()->TimerSplash_Timer();
     FrameWindow *frame = p.shell->frame();
-    QCOMPARE(frame->objectName(), QString("frmBramBig"));
-    QCOMPARE(frame->windowTitle(), QString("Blendwise"));
+    QCOMPARE(frame->objectName(), QString(u"frmBramBig"_s));
+    QCOMPARE(frame->windowTitle(), QString(u"Blendwise"_s));
     QCOMPARE(p.common().Initialised, int16_t(1));
-    QCOMPARE(p.common().UserName, QString("Unknown"));
-    QCOMPARE(p.common().SessionStartText, QString("1:07 pm, 3 March 2026.  "));
+    QCOMPARE(p.common().UserName, QString(u"Unknown"_s));
+    QCOMPARE(p.common().SessionStartText, QString(u"1:07 pm, 3 March 2026.  "_s));
     QVERIFY(order.isEmpty()); // the game form waits for the first activation
     QVERIFY(p.shell->splash());
     frame->Form_Activate();
     QCOMPARE(order.size(), 1);
     QCOMPARE(p.common().FirstActivate, int16_t(-1));
-    QCOMPARE(p.common().SessionActivity, QString("Yes"));
+    QCOMPARE(p.common().SessionActivity, QString(u"Yes"_s));
     QVERIFY(!p.shell->splash() || p.shell->splash()->isHidden());
     frame->Form_Activate(); // later activations do nothing
     QCOMPARE(order.size(), 1);
@@ -234,16 +235,16 @@ void TestShell::colourWarning()
         return 1;
     };
     p.startToGame();
-    QCOMPARE(p.seams.modalsShown.contains("frmWarning"), warned);
+    QCOMPARE(p.seams.modalsShown.contains(u"frmWarning"_s), warned);
     if (warned)
-        QCOMPARE(captions, QStringList({"VZ Story Books Software", "Yes - proceed", "No - quit",
-                                        "  Omit this warning in future."}));
+        QCOMPARE(captions, QStringList({u"VZ Story Books Software"_s, u"Yes - proceed"_s, u"No - quit"_s,
+                                        u"  Omit this warning in future."_s}));
     if (warned)
         QCOMPARE(shownText,
                  QString("The VZ software includes colour illustrations which are designed for display on a screen "
                          "showing at least 256 colours.  Your present Windows setup allows only 16 colours.\r\n\r\n"
                          "You may proceed, but any colour pictures will be of poor quality, and on some systems the "
-                         "software may run very slowly.\r\n\r\nDo you want to proceed?"));
+                         u"software may run very slowly.\r\n\r\nDo you want to proceed?"_s));
     QCOMPARE(int(p.inst.globalOnDisk().ColourWarningOff), storedAfter);
 }
 
@@ -266,7 +267,7 @@ void TestShell::fontWarningAndQuit()
     QCOMPARE(shownText, QString("This software needs the \"Arial\" font, normally supplied with Windows.  This font "
                                 "cannot be found.  Please install it.\r\n\r\nWithout it, the software will try to use "
                                 "an alternative font, but the results are not guaranteed.\r\n\r\nDo you wish to "
-                                "proceed?"));
+                                u"proceed?"_s));
     QCOMPARE(p.inst.logText(), QByteArray());                   // no session entry
     QCOMPARE(p.inst.globalOnDisk().FontWarningOff, int16_t(0)); // the tick was not saved either
 
@@ -307,11 +308,11 @@ void TestShell::userModeDecidesTheSettingsFile()
     QFETCH(QString, file);
     Program p;
     p.inst.global.UserMode = int16_t(mode);
-    p.inst.teacher.ProgramSlot[5].Story = "teacher";
+    p.inst.teacher.ProgramSlot[5].Story = u"teacher"_s;
     p.make();
     UserSettings meg;
-    meg.ProgramSlot[5].Story = "meg";
-    Scratch::write(p.inst.prog("MEG.VZ"), encodeUserSettings(meg));
+    meg.ProgramSlot[5].Story = u"meg"_s;
+    Scratch::write(p.inst.prog(u"MEG.VZ"_s), encodeUserSettings(meg));
     QString prompt;
     p.shell->signIn = [&](Shell &s) {
         prompt = s.common.MessageChannel;
@@ -320,14 +321,14 @@ void TestShell::userModeDecidesTheSettingsFile()
     p.shell->start();
     if (file.isEmpty()) {
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, p.shell->splash()->TimerSplash_Timer());
-        QVERIFY(p.seams.messages.last().text.contains("SAM.VZ"));
+        QVERIFY(p.seams.messages.last().text.contains(u"SAM.VZ"_s));
         return;
     }
     p.shell->splash()->TimerSplash_Timer();
-    QCOMPARE(prompt, mode & 1 ? QString("What\r\nis your name?") : QString());
-    QCOMPARE(p.common().UserName, mode & 1 ? chosen : QString("Unknown"));
+    QCOMPARE(prompt, mode & 1 ? QString(u"What\r\nis your name?"_s) : QString());
+    QCOMPARE(p.common().UserName, mode & 1 ? chosen : QString(u"Unknown"_s));
     QCOMPARE(trimSpaces(p.common().CurrentSettings.ProgramSlot[5].Story),
-             file == u"MEG.VZ" ? QString("meg") : QString("teacher"));
+             file == u"MEG.VZ" ? QString(u"meg"_s) : QString(u"teacher"_s));
 }
 
 void TestShell::sessionStartText_data()
@@ -355,20 +356,20 @@ void TestShell::sessionEntry_data()
     QTest::addColumn<float>("seconds");
     QTest::addColumn<QString>("startLine");
     QTest::addColumn<QString>("activity");
-    const QString blendwise = QString("   Blendwise").leftJustified(46);
-    const QString sentences = QString("   Sentences    ").leftJustified(46);
+    const QString blendwise = QString(u"   Blendwise"_s).leftJustified(46);
+    const QString sentences = QString(u"   Sentences    "_s).leftJustified(46);
     QTest::newRow("8 minutes: two spaces")
-        << false << 480.0f << "1:07 pm.  Session time: 8 minutes." << blendwise + "8 minutes  \r\n";
+        << false << 480.0f << "1:07 pm.  Session time: 8 minutes." << blendwise + u"8 minutes  \r\n"_s;
     QTest::newRow("9 minutes: one space")
-        << false << 540.0f << "1:07 pm.  Session time: 9 minutes." << blendwise + "9 minutes \r\n";
+        << false << 540.0f << "1:07 pm.  Session time: 9 minutes." << blendwise + u"9 minutes \r\n"_s;
     QTest::newRow("99 minutes: none") << false << 5940.0f << "1:07 pm.  Session time: 99 minutes."
-                                      << blendwise + "99 minutes\r\n";
+                                      << blendwise + u"99 minutes\r\n"_s;
     QTest::newRow("120 minutes") << false << 7200.0f << "1:07 pm.  Session time: 120 minutes."
-                                 << blendwise + "120 minutes\r\n";
+                                 << blendwise + u"120 minutes\r\n"_s;
     QTest::newRow("Sentences: short form")
-        << true << 300.0f << "1:07 pm.  Session time: 5 minutes." << sentences + "5 mins  \r\n";
+        << true << 300.0f << "1:07 pm.  Session time: 5 minutes." << sentences + u"5 mins  \r\n"_s;
     QTest::newRow("Sentences: one minute")
-        << true << 60.0f << "1:07 pm.  Session time: 1 minute." << sentences + "1 min  \r\n";
+        << true << 60.0f << "1:07 pm.  Session time: 1 minute." << sentences + u"1 min  \r\n"_s;
 }
 
 void TestShell::sessionEntry()
@@ -377,11 +378,11 @@ void TestShell::sessionEntry()
     QFETCH(float, seconds);
     QFETCH(QString, startLine);
     QFETCH(QString, activity);
-    const SessionEntry e = composeSessionEntry(tula ? ProgramTraits::tula() : ProgramTraits::bram(), "1:07 pm.  ",
+    const SessionEntry e = composeSessionEntry(tula ? ProgramTraits::tula() : ProgramTraits::bram(), u"1:07 pm.  "_s,
                                                1000.0f, 1000.0f + seconds);
     QCOMPARE(e.startLine, startLine);
     QCOMPARE(e.activityLine, activity);
-    QCOMPARE(e.activityLine.indexOf(QRegularExpression("\\d")), 46); // minutes in column 47
+    QCOMPARE(e.activityLine.indexOf(QRegularExpression(u"\\d"_s)), 46); // minutes in column 47
 }
 
 void TestShell::closingWritesTheSessionEntry_data()
@@ -410,15 +411,15 @@ void TestShell::closingWritesTheSessionEntry()
         p.shell->frame()->Form_Activate();
     p.seams.clockAt = 36000.0f + 8 * 60;
     p.shell->frame()->close();
-    QCOMPARE(p.seams.sounds.filter(" Close").size(), 2); // both channels closed
+    QCOMPARE(p.seams.sounds.filter(u" Close"_s).size(), 2); // both channels closed
     if (!written) {
         QCOMPARE(p.inst.logText(), QByteArray());
         return;
     }
-    QCOMPARE(p.inst.logText(), ("=====\r\nLog for Unknown\r\n\r\n"
-                                + entryFor("1:07 pm, 3 March 2026.  Session time: 8 minutes.",
-                                           QString("   Blendwise").leftJustified(46) + "8 minutes  ")
-                                + "\r\n")
+    QCOMPARE(p.inst.logText(), (u"=====\r\nLog for Unknown\r\n\r\n"_s
+                                + entryFor(u"1:07 pm, 3 March 2026.  Session time: 8 minutes."_s,
+                                           QString(u"   Blendwise"_s).leftJustified(46) + u"8 minutes  "_s)
+                                + u"\r\n"_s)
                                    .toLatin1());
 }
 
@@ -439,9 +440,9 @@ void TestShell::busyLogIsTriedAgain()
     p.shell->frame()->Form_Unload();
     QCOMPARE(p.seams.messages.size(), 2);
     for (const ShownMessage &m : p.seams.messages) {
-        QCOMPARE(m.title, QString("Can't write to log"));
+        QCOMPARE(m.title, QString(u"Can't write to log"_s));
         QCOMPARE(m.text, QString("It was not possible to update the tracking log file with details of this "
-                                 "session.\r\n\r\nDo you want to try again?"));
+                                 u"session.\r\n\r\nDo you want to try again?"_s));
         QCOMPARE(m.buttons, MessageButtons::YesNo);
         QCOMPARE(m.icon, MessageIcon::Warning);
     }
@@ -472,9 +473,10 @@ void TestShell::fatalErrorStillWritesTheEntry()
     Program p;
     p.inst.global.TrackingOn = 1;
     p.startToGame();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, p.common().FatalError(kind == u"file" ? p.inst.prog("USERS.VZ") : "", kind));
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded,
+                             p.common().FatalError(kind == u"file" ? p.inst.prog(u"USERS.VZ"_s) : u""_s, kind));
     QCOMPARE(p.seams.messages.size(), 1);
-    QCOMPARE(p.seams.messages[0].title, kind == u"file" ? QString("Blendwise") : QString("Unable to start"));
+    QCOMPARE(p.seams.messages[0].title, kind == u"file" ? QString(u"Blendwise"_s) : QString(u"Unable to start"_s));
     QVERIFY(p.inst.logText().contains("Log for Unknown"));
     QVERIFY(p.inst.logText().contains("   Blendwise"));
 }
@@ -487,14 +489,14 @@ void TestShell::aboutBox()
     p.seams.onModal = [&](QDialog &d) {
         auto &about = static_cast<frmSplash &>(d);
         checked = !about.CmdOK->isHidden() && !about.TimerSplash.isActive()
-                  && about.Label3->text() == "Version 3.10 December 2010";
+                  && about.Label3->text() == u"Version 3.10 December 2010"_s;
         QTest::mouseClick(about.CmdOK, Qt::LeftButton);
         return about.result();
     };
     const QString dataDir = p.common().DataDir;
     p.shell->frame()->mnuHelpAbout->trigger();
     QVERIFY(checked);
-    QCOMPARE(p.seams.modalsShown.last(), QString("frmSplash"));
+    QCOMPARE(p.seams.modalsShown.last(), QString(u"frmSplash"_s));
     QCOMPARE(p.common().DataDir, dataDir); // no start-up work the second time
 }
 
@@ -502,7 +504,7 @@ void TestShell::help()
 {
     Program p;
     p.startToGame();
-    Scratch::write(p.inst.prog("Tula.hlp"),
+    Scratch::write(p.inst.prog(u"Tula.hlp"_s),
                    "topic: Welcome\nkeys: start\nHello.\n\n"
                    "topic: Playing Blendwise\nkeys: Blendwise, words\n- Click a start.\n\n"
                    "topic: Playing Sentences\nkeys: Sentences, endings, word endings\nRead.\n");
@@ -510,15 +512,15 @@ void TestShell::help()
     HelpWindow *help = p.shell->help();
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->list()->count(), 3);
-    QVERIFY(help->text()->toPlainText().contains("Hello."));
+    QVERIFY(help->text()->toPlainText().contains(u"Hello."_s));
     p.shell->frame()->mnuHelpSearch->trigger();
     QVERIFY(help->searching());
-    QTest::keyClicks(help->searchBox(), "wo");
+    QTest::keyClicks(help->searchBox(), u"wo"_s);
     QCOMPARE(help->list()->count(), 2);
-    QCOMPARE(help->list()->item(0)->text(), QString("word endings"));
-    QCOMPARE(help->list()->item(1)->text(), QString("words"));
+    QCOMPARE(help->list()->item(0)->text(), QString(u"word endings"_s));
+    QCOMPARE(help->list()->item(1)->text(), QString(u"words"_s));
     help->list()->setCurrentRow(1);
-    QVERIFY(help->text()->toPlainText().contains("Click a start."));
+    QVERIFY(help->text()->toPlainText().contains(u"Click a start."_s));
     p.shell->frame()->Form_Unload();
     QVERIFY(!help->isVisible()); // closing the program closes help
 }
@@ -527,13 +529,13 @@ void TestShell::missingHelpFile()
 {
     Program p;
     p.startToGame();
-    Scratch::write(p.inst.prog("Tula.hlp"), "not a help file\n");
+    Scratch::write(p.inst.prog(u"Tula.hlp"_s), "not a help file\n");
     p.shell->frame()->mnuHelpContents->trigger();
-    QFile::remove(p.inst.prog("Tula.hlp"));
+    QFile::remove(p.inst.prog(u"Tula.hlp"_s));
     p.shell->frame()->mnuHelpSearch->trigger();
     QCOMPARE(p.seams.messages.size(), 2);
     for (const ShownMessage &m : p.seams.messages)
-        QVERIFY2(m.text.contains("Tula.hlp") && m.text.contains("missing or cannot be read"), qPrintable(m.text));
+        QVERIFY2(m.text.contains(u"Tula.hlp"_s) && m.text.contains(u"missing or cannot be read"_s), qPrintable(m.text));
     QVERIFY(!p.shell->help());
 }
 
@@ -587,9 +589,9 @@ void TestShell::buttonPictures()
         b->resize(47, 111);
     p.common().ScaleFactors = {sp, sp, sp};
     form.setButtonPictures(&next, &start, &book);
-    QCOMPARE(next.text(), large ? QString("&Next") : QString());
-    QCOMPARE(start.text(), large ? QString("&Start") : QString());
-    QCOMPARE(book.text(), large ? QString("&Book") : QString());
+    QCOMPARE(next.text(), large ? QString(u"&Next"_s) : QString());
+    QCOMPARE(start.text(), large ? QString(u"&Start"_s) : QString());
+    QCOMPARE(book.text(), large ? QString(u"&Book"_s) : QString());
     QCOMPARE(next.shortcut(), large ? QKeySequence(Qt::ALT | Qt::Key_N) : QKeySequence());
     // Cells 1, 2 and 4 of the strip: three different pictures.
     const QImage a = next.icon().pixmap(37).toImage(), b = start.icon().pixmap(37).toImage(),

@@ -13,6 +13,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 class TestVzadmin : public QObject {
     Q_OBJECT
@@ -54,7 +55,7 @@ Run vzadmin(const QStringList &args)
 
 GlobalSettings global(const Scratch &s)
 {
-    return *decodeGlobalSettings(Scratch::read(s.prog("GLOBSET.VZ")));
+    return *decodeGlobalSettings(Scratch::read(s.prog(u"GLOBSET.VZ"_s)));
 }
 
 } // namespace
@@ -62,55 +63,56 @@ GlobalSettings global(const Scratch &s)
 void TestVzadmin::initMakesAnInstallation()
 {
     Scratch s;
-    const Run r = vzadmin({"init", s.programDir(), "--users", "Ann,Bob,Teacher", "--user-mode", "3", "--password",
-                           "owl42", "--data-dir", "/media/cd", "--tracking", "on"});
+    const Run r = vzadmin({u"init"_s, s.programDir(), u"--users"_s, u"Ann,Bob,Teacher"_s, u"--user-mode"_s, u"3"_s,
+                           u"--password"_s, u"owl42"_s, u"--data-dir"_s, u"/media/cd"_s, u"--tracking"_s, u"on"_s});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const GlobalSettings g = global(s);
-    QCOMPARE(Scratch::read(s.prog("GLOBSET.VZ")).size(), 313);
+    QCOMPARE(Scratch::read(s.prog(u"GLOBSET.VZ"_s)).size(), 313);
     QCOMPARE(g.UserMode, int16_t(3));
     QCOMPARE(g.TrackingOn, int16_t(1));
-    QCOMPARE(trimSpaces(g.DataDirSetting), QString("/media/cd"));
-    QCOMPARE(UnscrambleText(g.TeacherPassword, 8), QString("OWL42"));
-    const QByteArray teacher = Scratch::read(s.prog("TEACHER.VZ"));
+    QCOMPARE(trimSpaces(g.DataDirSetting), QString(u"/media/cd"_s));
+    QCOMPARE(UnscrambleText(g.TeacherPassword, 8), QString(u"OWL42"_s));
+    const QByteArray teacher = Scratch::read(s.prog(u"TEACHER.VZ"_s));
     QCOMPARE(teacher.size(), 214);
     QCOMPARE(trimSpaces(decodeUserSettings(teacher)->ProgramSlot[5].Story), QString());
-    QCOMPARE(Scratch::read(s.prog("USERS.VZ")),
+    QCOMPARE(Scratch::read(s.prog(u"USERS.VZ"_s)),
              QByteArray("3               Ann             Bob             Teacher         "));
-    QCOMPARE(Scratch::read(s.prog("LOG.VZ")), QByteArray(2, '\0'));
+    QCOMPARE(Scratch::read(s.prog(u"LOG.VZ"_s)), QByteArray(2, '\0'));
     // Individual mode: each child starts with the teacher's settings.
-    QCOMPARE(Scratch::read(s.prog("ANN.VZ")), teacher);
-    QCOMPARE(Scratch::read(s.prog("BOB.VZ")), teacher);
+    QCOMPARE(Scratch::read(s.prog(u"ANN.VZ"_s)), teacher);
+    QCOMPARE(Scratch::read(s.prog(u"BOB.VZ"_s)), teacher);
 
     Scratch plain;
-    QCOMPARE(vzadmin({"init", plain.programDir()}).code, 0);
+    QCOMPARE(vzadmin({u"init"_s, plain.programDir()}).code, 0);
     QCOMPARE(global(plain).UserMode, int16_t(0));
     QCOMPARE(UnscrambleText(global(plain).TeacherPassword, 8), QString());
     QCOMPARE(trimSpaces(global(plain).DataDirSetting), QString());
-    QCOMPARE(Scratch::read(plain.prog("USERS.VZ")), QByteArray("0               "));
+    QCOMPARE(Scratch::read(plain.prog(u"USERS.VZ"_s)), QByteArray("0               "));
 }
 
 void TestVzadmin::initKeepsWhatIsThere()
 {
     Scratch s;
-    Scratch::write(s.prog("LOG.VZ"), encodeLog("kept"));
-    const Run r = vzadmin({"init", s.programDir()});
+    Scratch::write(s.prog(u"LOG.VZ"_s), encodeLog("kept"));
+    const Run r = vzadmin({u"init"_s, s.programDir()});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("LOG.VZ") && r.err.contains("--force"), qPrintable(r.err));
-    QCOMPARE(QDir(s.programDir()).entryList(QDir::Files), QStringList{"LOG.VZ"}); // nothing half-done
-    QCOMPARE(vzadmin({"init", s.programDir(), "--force"}).code, 0);
-    QCOMPARE(Scratch::read(s.prog("LOG.VZ")), QByteArray(2, '\0'));
+    QVERIFY2(r.err.contains(u"LOG.VZ"_s) && r.err.contains(u"--force"_s), qPrintable(r.err));
+    QCOMPARE(QDir(s.programDir()).entryList(QDir::Files), QStringList{u"LOG.VZ"_s}); // nothing half-done
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--force"_s}).code, 0);
+    QCOMPARE(Scratch::read(s.prog(u"LOG.VZ"_s)), QByteArray(2, '\0'));
 }
 
 void TestVzadmin::initRefusesBadInput_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
-    QTest::newRow("mode 4") << QStringList{"--user-mode", "4"} << "user mode";
-    QTest::newRow("password too long") << QStringList{"--password", "ABCDEFGHI"} << "at most 8";
-    QTest::newRow("password with a sign") << QStringList{"--password", "AB-C"} << "letters A to Z and digits";
-    QTest::newRow("tracking maybe") << QStringList{"--tracking", "maybe"} << "on or off";
-    QTest::newRow("two users with one file") << QStringList{"--users", "Ann,A-nn"} << "share the settings file ANN.VZ";
-    QTest::newRow("unknown option") << QStringList{"--colour"} << "Unknown option";
+    QTest::newRow("mode 4") << QStringList{u"--user-mode"_s, u"4"_s} << u"user mode"_s;
+    QTest::newRow("password too long") << QStringList{u"--password"_s, u"ABCDEFGHI"_s} << u"at most 8"_s;
+    QTest::newRow("password with a sign") << QStringList{u"--password"_s, u"AB-C"_s} << u"letters A to Z and digits"_s;
+    QTest::newRow("tracking maybe") << QStringList{u"--tracking"_s, u"maybe"_s} << u"on or off"_s;
+    QTest::newRow("two users with one file")
+        << QStringList{u"--users"_s, u"Ann,A-nn"_s} << u"share the settings file ANN.VZ"_s;
+    QTest::newRow("unknown option") << QStringList{u"--colour"_s} << u"Unknown option"_s;
 }
 
 void TestVzadmin::initRefusesBadInput()
@@ -118,7 +120,7 @@ void TestVzadmin::initRefusesBadInput()
     QFETCH(QStringList, options);
     QFETCH(QString, message);
     Scratch s;
-    const Run r = vzadmin(QStringList{"init", s.programDir()} + options);
+    const Run r = vzadmin(QStringList{u"init"_s, s.programDir()} + options);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(QDir(s.programDir()).entryList(QDir::Files).isEmpty());
@@ -127,18 +129,18 @@ void TestVzadmin::initRefusesBadInput()
 void TestVzadmin::usersAddAndRemove()
 {
     Scratch s;
-    QCOMPARE(vzadmin({"init", s.programDir(), "--users", "Ann", "--user-mode", "3"}).code, 0);
-    Run r = vzadmin({"users", "add", s.programDir(), "Zoe", "Sam"});
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, u"Ann"_s, u"--user-mode"_s, u"3"_s}).code, 0);
+    Run r = vzadmin({u"users"_s, u"add"_s, s.programDir(), u"Zoe"_s, u"Sam"_s});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(r.out.contains("Made ZOE.VZ, SAM.VZ"));
-    QCOMPARE(vzadmin({"users", "list", s.programDir()}).out, QString("Ann\nZoe\nSam\n"));
-    r = vzadmin({"users", "remove", s.programDir(), "zoe"});
+    QVERIFY(r.out.contains(u"Made ZOE.VZ, SAM.VZ"_s));
+    QCOMPARE(vzadmin({u"users"_s, u"list"_s, s.programDir()}).out, QString(u"Ann\nZoe\nSam\n"_s));
+    r = vzadmin({u"users"_s, u"remove"_s, s.programDir(), u"zoe"_s});
     QCOMPARE(r.code, 0);
-    QCOMPARE(vzadmin({"users", "list", s.programDir()}).out, QString("Ann\nSam\n"));
-    QVERIFY(QFile::exists(s.prog("ZOE.VZ"))); // a child's settings are never thrown away
-    r = vzadmin({"users", "remove", s.programDir(), "Nobody"});
+    QCOMPARE(vzadmin({u"users"_s, u"list"_s, s.programDir()}).out, QString(u"Ann\nSam\n"_s));
+    QVERIFY(QFile::exists(s.prog(u"ZOE.VZ"_s))); // a child's settings are never thrown away
+    r = vzadmin({u"users"_s, u"remove"_s, s.programDir(), u"Nobody"_s});
     QCOMPARE(r.code, 1);
-    QCOMPARE(vzadmin({"users", "list", s.programDir()}).out, QString("Ann\nSam\n"));
+    QCOMPARE(vzadmin({u"users"_s, u"list"_s, s.programDir()}).out, QString(u"Ann\nSam\n"_s));
 }
 
 void TestVzadmin::usersThatCannotBe_data()
@@ -164,12 +166,12 @@ void TestVzadmin::usersThatCannotBe()
     QFETCH(QString, name);
     QFETCH(QString, message);
     Scratch s;
-    QCOMPARE(vzadmin({"init", s.programDir(), "--users", "Ann"}).code, 0);
-    const QByteArray before = Scratch::read(s.prog("USERS.VZ"));
-    const Run r = vzadmin({"users", "add", s.programDir(), "Zoe", name});
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, u"Ann"_s}).code, 0);
+    const QByteArray before = Scratch::read(s.prog(u"USERS.VZ"_s));
+    const Run r = vzadmin({u"users"_s, u"add"_s, s.programDir(), u"Zoe"_s, name});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(Scratch::read(s.prog("USERS.VZ")), before); // Zoe was not added either
+    QCOMPARE(Scratch::read(s.prog(u"USERS.VZ"_s)), before); // Zoe was not added either
 }
 
 void TestVzadmin::settingsChangesTouchOnlyTheirField_data()
@@ -177,10 +179,10 @@ void TestVzadmin::settingsChangesTouchOnlyTheirField_data()
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("size");
-    QTest::newRow("tracking on") << QStringList{"tracking", "on", "DIR"} << 56 << 2;
-    QTest::newRow("mode 1") << QStringList{"mode", "DIR", "1"} << 54 << 2;
-    QTest::newRow("password set") << QStringList{"password", "set", "DIR", "abc"} << 6 << 8;
-    QTest::newRow("password clear") << QStringList{"password", "clear", "DIR"} << 6 << 8;
+    QTest::newRow("tracking on") << QStringList{u"tracking"_s, u"on"_s, u"DIR"_s} << 56 << 2;
+    QTest::newRow("mode 1") << QStringList{u"mode"_s, u"DIR"_s, u"1"_s} << 54 << 2;
+    QTest::newRow("password set") << QStringList{u"password"_s, u"set"_s, u"DIR"_s, u"abc"_s} << 6 << 8;
+    QTest::newRow("password clear") << QStringList{u"password"_s, u"clear"_s, u"DIR"_s} << 6 << 8;
 }
 
 void TestVzadmin::settingsChangesTouchOnlyTheirField()
@@ -189,67 +191,67 @@ void TestVzadmin::settingsChangesTouchOnlyTheirField()
     QFETCH(int, offset);
     QFETCH(int, size);
     Scratch s;
-    QCOMPARE(vzadmin({"init", s.programDir()}).code, 0);
+    QCOMPARE(vzadmin({u"init"_s, s.programDir()}).code, 0);
     // Another program's bytes fill the record.
     const QByteArray before = distinctiveBytes(313);
-    Scratch::write(s.prog("GLOBSET.VZ"), before);
-    command.replaceInStrings("DIR", s.programDir());
+    Scratch::write(s.prog(u"GLOBSET.VZ"_s), before);
+    command.replaceInStrings(u"DIR"_s, s.programDir());
     const Run r = vzadmin(command);
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QByteArray after = Scratch::read(s.prog("GLOBSET.VZ"));
+    const QByteArray after = Scratch::read(s.prog(u"GLOBSET.VZ"_s));
     QCOMPARE(after.left(offset), before.left(offset));
     QCOMPARE(after.mid(offset + size), before.mid(offset + size));
     const GlobalSettings g = *decodeGlobalSettings(after);
-    if (command[0] == "tracking")
+    if (command[0] == u"tracking"_s)
         QCOMPARE(g.TrackingOn, int16_t(1));
-    else if (command[0] == "mode")
+    else if (command[0] == u"mode"_s)
         QCOMPARE(g.UserMode, int16_t(1));
     else
-        QCOMPARE(UnscrambleText(g.TeacherPassword, 8), QString(command[1] == "set" ? "ABC" : ""));
+        QCOMPARE(UnscrambleText(g.TeacherPassword, 8), QString(command[1] == u"set"_s ? u"ABC"_s : u""_s));
 }
 
 void TestVzadmin::logShow()
 {
     Scratch s;
-    QCOMPARE(vzadmin({"init", s.programDir()}).code, 0);
-    Scratch::write(s.prog("LOG.VZ"), encodeLog("=====\r\nLog for Ann\r\n\r\nCaf\xe9\r\n"));
-    const Run r = vzadmin({"log", "show", s.programDir()});
+    QCOMPARE(vzadmin({u"init"_s, s.programDir()}).code, 0);
+    Scratch::write(s.prog(u"LOG.VZ"_s), encodeLog("=====\r\nLog for Ann\r\n\r\nCaf\xe9\r\n"));
+    const Run r = vzadmin({u"log"_s, u"show"_s, s.programDir()});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QString("=====\nLog for Ann\n\nCaf\u00e9\n"));
+    QCOMPARE(r.out, QString(u"=====\nLog for Ann\n\nCaf\u00e9\n"_s));
 }
 
 void TestVzadmin::storyPackAndDump()
 {
     Scratch s;
-    QCOMPARE(vzadmin({"init", s.programDir()}).code, 0);
-    Scratch::write(s.data("49ship.txt"), "title Meg and the Big Ship\nframe\npicture COL01 2100 1500 5400 4050\n"
-                                         "frame\npicture COL02 0 0 9600 6630\nnext Go on\n");
-    Run r = vzadmin({"story", "pack", s.data("49ship.txt"), s.data("49SHIP.DAT")});
+    QCOMPARE(vzadmin({u"init"_s, s.programDir()}).code, 0);
+    Scratch::write(s.data(u"49ship.txt"_s), "title Meg and the Big Ship\nframe\npicture COL01 2100 1500 5400 4050\n"
+                                            "frame\npicture COL02 0 0 9600 6630\nnext Go on\n");
+    Run r = vzadmin({u"story"_s, u"pack"_s, s.data(u"49ship.txt"_s), s.data(u"49SHIP.DAT"_s)});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     // The games' reader reads it back.
-    const StoryData data = parseStoryData(Scratch::read(s.data("49SHIP.DAT")));
+    const StoryData data = parseStoryData(Scratch::read(s.data(u"49SHIP.DAT"_s)));
     QCOMPARE(data.error, StoryError::None);
     QCOMPARE(int(data.pages.size()), 2);
-    r = vzadmin({"story", "dump", s.data("49SHIP.DAT")});
+    r = vzadmin({u"story"_s, u"dump"_s, s.data(u"49SHIP.DAT"_s)});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString("Header: Meg and the Big Ship\nFrames: 2\nPage count: 10\n"
                             "Page 1: picture COL01, left 2100, top 1500, width 5400, height 4050\n"
-                            "Page 2: picture COL02, left 0, top 0, width 9600, height 6630, next \"Go on\"\n"));
-    r = vzadmin({"story", "dump", s.data("49SHIP.DAT"), "--json"});
+                            u"Page 2: picture COL02, left 0, top 0, width 9600, height 6630, next \"Go on\"\n"_s));
+    r = vzadmin({u"story"_s, u"dump"_s, s.data(u"49SHIP.DAT"_s), u"--json"_s});
     QCOMPARE(r.code, 0);
     const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
-    QCOMPARE(doc["frames"].toInt(), 2);
-    QCOMPARE(doc["pageCount"].toInt(), 10);
-    const QJsonObject page2 = doc["pages"].toArray()[1].toObject();
-    QCOMPARE(page2["picture"].toString(), QString("COL02"));
-    QCOMPARE(page2["width"].toInt(), 9600);
-    QCOMPARE(page2["next"].toString(), QString("Go on"));
+    QCOMPARE(doc[u"frames"_s].toInt(), 2);
+    QCOMPARE(doc[u"pageCount"_s].toInt(), 10);
+    const QJsonObject page2 = doc[u"pages"_s].toArray()[1].toObject();
+    QCOMPARE(page2[u"picture"_s].toString(), QString(u"COL02"_s));
+    QCOMPARE(page2[u"width"_s].toInt(), 9600);
+    QCOMPARE(page2[u"next"_s].toString(), QString(u"Go on"_s));
 
-    Scratch::write(s.data("bad.txt"), "frame\npicture COL01 1 2\n");
-    r = vzadmin({"story", "pack", s.data("bad.txt"), s.data("BAD.DAT")});
+    Scratch::write(s.data(u"bad.txt"_s), "frame\npicture COL01 1 2\n");
+    r = vzadmin({u"story"_s, u"pack"_s, s.data(u"bad.txt"_s), s.data(u"BAD.DAT"_s)});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("line 2: picture takes a name"), qPrintable(r.err));
-    QVERIFY(!QFile::exists(s.data("BAD.DAT")));
+    QVERIFY2(r.err.contains(u"line 2: picture takes a name"_s), qPrintable(r.err));
+    QVERIFY(!QFile::exists(s.data(u"BAD.DAT"_s)));
 }
 
 void TestVzadmin::dumpOfACorruptFile_data()
@@ -271,12 +273,12 @@ void TestVzadmin::dumpOfACorruptFile()
     QFETCH(QByteArray, file);
     QFETCH(QString, line);
     Scratch s;
-    Scratch::write(s.data("X.DAT"), file);
-    const Run r = vzadmin({"story", "dump", s.data("X.DAT")});
+    Scratch::write(s.data(u"X.DAT"_s), file);
+    const Run r = vzadmin({u"story"_s, u"dump"_s, s.data(u"X.DAT"_s)});
     QVERIFY(r.code != 0);
     QVERIFY(r.out.isEmpty());
-    QCOMPARE(r.err, "Fatal error.\n\n" + line + "\n\n" + QDir::toNativeSeparators(s.data("X.DAT"))
-                        + "\n\nDelete it, and then if necessary re-install the software.\n");
+    QCOMPARE(r.err, u"Fatal error.\n\n"_s + line + u"\n\n"_s + QDir::toNativeSeparators(s.data(u"X.DAT"_s))
+                        + u"\n\nDelete it, and then if necessary re-install the software.\n"_s);
 }
 
 void TestVzadmin::checkDataListsWhatADemoCopyLacks()
@@ -284,9 +286,9 @@ void TestVzadmin::checkDataListsWhatADemoCopyLacks()
     // A copy of the demo data folder (links to its files) without one
     // question picture and one word sound.
     const QString demo = QStringLiteral(VZ_DEMO_DATA_DIR);
-    QVERIFY2(QFileInfo(demo + "/DATA").isDir(), "the demo data folder is made by the build (target demo-data)");
+    QVERIFY2(QFileInfo(demo + u"/DATA"_s).isDir(), "the demo data folder is made by the build (target demo-data)");
     Scratch s;
-    const QStringList left{"BMPS/49SHIP/COL03.BMP", "WAVS/RHYMES/DOCK.WAV"};
+    const QStringList left{u"BMPS/49SHIP/COL03.BMP"_s, u"WAVS/RHYMES/DOCK.WAV"_s};
     for (QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString relative = QDir(demo).relativeFilePath(it.next());
         if (left.contains(relative))
@@ -294,23 +296,23 @@ void TestVzadmin::checkDataListsWhatADemoCopyLacks()
         QDir().mkpath(QFileInfo(s.data(relative)).path());
         QVERIFY(QFile::link(it.filePath(), s.data(relative)));
     }
-    const Run r = vzadmin({"check-data", s.dataDir()});
+    const Run r = vzadmin({u"check-data"_s, s.dataDir()});
     QCOMPARE(r.code, 2);
-    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], "MISSING     BMPS/49SHIP/COL03.BMP  (question picture of 49ship)");
-    QCOMPARE(lines[1], "MISSING     WAVS/RHYMES/DOCK.WAV  (spoken word \"dock\")");
-    QVERIFY2(lines[2].contains(": 2 missing, 0 unreadable."), qPrintable(lines[2]));
+    QCOMPARE(lines[0], u"MISSING     BMPS/49SHIP/COL03.BMP  (question picture of 49ship)"_s);
+    QCOMPARE(lines[1], u"MISSING     WAVS/RHYMES/DOCK.WAV  (spoken word \"dock\")"_s);
+    QVERIFY2(lines[2].contains(u": 2 missing, 0 unreadable."_s), qPrintable(lines[2]));
 }
 
 void TestVzadmin::checkDataNeedsAFolder_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no folder") << QStringList{"check-data"} << "vzadmin: check-data takes the data folder.\n";
-    QTest::newRow("two folders") << QStringList{"check-data", "a", "b"}
+    QTest::newRow("no folder") << QStringList{u"check-data"_s} << u"vzadmin: check-data takes the data folder.\n"_s;
+    QTest::newRow("two folders") << QStringList{u"check-data"_s, u"a"_s, u"b"_s}
                                  << "vzadmin: check-data takes the data folder.\n";
-    QTest::newRow("not there") << QStringList{"check-data", "/nonexistent/data"}
+    QTest::newRow("not there") << QStringList{u"check-data"_s, u"/nonexistent/data"_s}
                                << "vzadmin: /nonexistent/data is not a folder.\n";
 }
 

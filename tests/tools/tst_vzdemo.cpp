@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 // The demo data tool replaces its output folder whole, so it must never
 // replace a folder that is not one of its own, nor lose the last good one.
@@ -21,10 +22,10 @@ void TestVzdemo::keepsWhatItMustNotReplace_data()
     QTest::addColumn<QString>("vzart");
     QTest::addColumn<QString>("message");
     QTest::newRow("a folder holding other files")
-        << QStringList{"DATA/49SHIP.DAT", "notes.txt"} << QString(VZART_PATH)
+        << QStringList{u"DATA/49SHIP.DAT"_s, u"notes.txt"_s} << QStringLiteral(VZART_PATH)
         << "holds notes.txt, so it is not a demo data folder; nothing was replaced.";
     QTest::newRow("a failed run keeps the last data folder")
-        << QStringList{"DATA/49SHIP.DAT", "WAVS/CLICK.WAV"} << "/nonexistent/vzart"
+        << QStringList{u"DATA/49SHIP.DAT"_s, u"WAVS/CLICK.WAV"_s} << u"/nonexistent/vzart"_s
         << "Could not start /nonexistent/vzart";
 }
 
@@ -37,8 +38,9 @@ void TestVzdemo::keepsWhatItMustNotReplace()
     for (const QString &name : there)
         Scratch::write(s.data(name), name.toUtf8());
     QProcess p;
-    p.start(VZDEMO_PATH, {"--vzart", vzart, "--sprites", VZ_CONTENT_DIR "/art/sprites", "--stories",
-                          VZ_CONTENT_DIR "/stories", "--out", s.dataDir()});
+    p.start(QStringLiteral(VZDEMO_PATH),
+            {u"--vzart"_s, vzart, u"--sprites"_s, QStringLiteral(VZ_CONTENT_DIR "/art/sprites"), u"--stories"_s,
+             QStringLiteral(VZ_CONTENT_DIR "/stories"), u"--out"_s, s.dataDir()});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 1);
     const QString err = QString::fromUtf8(p.readAllStandardError());
@@ -47,11 +49,11 @@ void TestVzdemo::keepsWhatItMustNotReplace()
         QCOMPARE(Scratch::read(s.data(name)), name.toUtf8());
     QStringList top;
     for (const QString &name : there)
-        if (!top.contains(name.section('/', 0, 0)))
-            top << name.section('/', 0, 0);
+        if (!top.contains(name.section(u'/', 0, 0)))
+            top << name.section(u'/', 0, 0);
     top.sort();
     QCOMPARE(QDir(s.dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), top);
-    QVERIFY2(!QFileInfo::exists(s.dataDir() + ".new"), "nothing half-made is left beside it");
+    QVERIFY2(!QFileInfo::exists(s.dataDir() + u".new"_s), "nothing half-made is left beside it");
 }
 
 QTEST_GUILESS_MAIN(TestVzdemo)

@@ -5,6 +5,7 @@
 
 using namespace vz;
 using namespace vz::test;
+using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(vz::TwipRect)
 
@@ -48,12 +49,12 @@ void TestTula::groupsOfThreeAndFour()
     QFETCH(int, count);
     SentenceQuestion q;
     SentenceMemory memory;
-    LoadSentenceGroup(q, table(), "49SHIP", page, true);
+    LoadSentenceGroup(q, table(), u"49SHIP"_s, page, true);
     BuildQuestion(q, memory, page, script(noShuffle({0.0f})));
     QCOMPARE(int(q.StartCount), count);
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(q.Label[size_t(i)].startsWith("... "));
-        QCOMPARE(q.Label[size_t(i)], "... " + q.Ends[size_t(i)]);
+        QVERIFY(q.Label[size_t(i)].startsWith(u"... "_s));
+        QCOMPARE(q.Label[size_t(i)], u"... "_s + q.Ends[size_t(i)]);
         QCOMPARE(int(q.EndingTops[size_t(i)]), 1890 + 750 * i);
     }
     QCOMPARE(q.Label[3], QString()); // a fourth sentence is never offered
@@ -64,7 +65,7 @@ void TestTula::absentFourthSentenceStaysPut()
 {
     SentenceQuestion q;
     SentenceMemory memory;
-    LoadSentenceGroup(q, table(), "49ship", 2, true);
+    LoadSentenceGroup(q, table(), u"49ship"_s, 2, true);
     // Draws near 1 pick the highest place there is: 2 of three.
     std::deque<float> draws(18, 0.99f);
     draws.push_back(0.0f);
@@ -74,7 +75,8 @@ void TestTula::absentFourthSentenceStaysPut()
     QCOMPARE(q.Images[3], QString());
     QStringList starts{q.Starts[0], q.Starts[1], q.Starts[2]};
     starts.sort();
-    QCOMPARE(starts, QStringList({"Meg  ran  to  the  ", "Sam  had  a  big  ", "\u201CHop  on!\u201D  said  "}));
+    QCOMPARE(starts,
+             QStringList({u"Meg  ran  to  the  "_s, u"Sam  had  a  big  "_s, u"\u201CHop  on!\u201D  said  "_s}));
 }
 
 void TestTula::rightEndingRules_data()
@@ -109,12 +111,12 @@ void TestTula::rightEndingRules()
     SentenceMemory memory;
     memory.LastImage = lastImage;
     memory.FirstPassStart[size_t(page % 4)] = firstPass;
-    LoadSentenceGroup(q, table(), "49ship", page, true);
+    LoadSentenceGroup(q, table(), u"49ship"_s, page, true);
     BuildQuestion(q, memory, page, script(noShuffle(std::deque<float>(draws.begin(), draws.end()))));
     QCOMPARE(int(q.AnswerIndex), answer);
     QCOMPARE(q.tries, tries);
     QCOMPARE(memory.LastImage, q.Images[size_t(answer)]);
-    QCOMPARE(q.lblq, q.Starts[size_t(answer)].chopped(1) + " ...");
+    QCOMPARE(q.lblq, q.Starts[size_t(answer)].chopped(1) + u" ..."_s);
     if (page <= 5)
         QCOMPARE(memory.FirstPassStart[size_t(page % 4)], q.Starts[size_t(answer)]);
     else
@@ -122,11 +124,11 @@ void TestTula::rightEndingRules()
 
     // When no offered sentence meets the rules, the 101st draw stands.
     SentenceQuestion stuck;
-    stuck.Starts = {"A  ", "B  ", "C  ", ""};
-    stuck.Ends = {"a.", "b.", "c.", ""};
-    stuck.Images = {"P", "P", "P", ""};
+    stuck.Starts = {u"A  "_s, u"B  "_s, u"C  "_s, u""_s};
+    stuck.Ends = {u"a."_s, u"b."_s, u"c."_s, u""_s};
+    stuck.Images = {u"P"_s, u"P"_s, u"P"_s, u""_s};
     SentenceMemory seen;
-    seen.LastImage = "P";
+    seen.LastImage = u"P"_s;
     std::deque<float> all(100, 0.0f);
     all.push_back(0.8f);
     all.push_back(0.0f); // never drawn
@@ -140,7 +142,7 @@ void TestTula::firstPassIsRemembered()
     SentenceMemory memory;
     for (int page = 1; page <= 10; ++page) {
         SentenceQuestion q;
-        LoadSentenceGroup(q, table(), "49ship", page, true);
+        LoadSentenceGroup(q, table(), u"49ship"_s, page, true);
         BuildQuestion(q, memory, page, script(noShuffle({0.0f, 0.4f, 0.8f})));
         if (page == 1)
             QCOMPARE(memory.FirstPassStart[1], q.Starts[size_t(q.AnswerIndex)]); // page 1 picks in slot 1
@@ -149,7 +151,7 @@ void TestTula::firstPassIsRemembered()
     }
     // Page 10 built too: its picture is the last one seen.
     SentenceQuestion last;
-    LoadSentenceGroup(last, table(), "49ship", 10, true);
+    LoadSentenceGroup(last, table(), u"49ship"_s, 10, true);
     QVERIFY(!memory.LastImage.isEmpty());
 }
 
@@ -157,19 +159,19 @@ void TestTula::unknownStory()
 {
     SentenceQuestion q;
     SentenceMemory memory;
-    q.lblq = "earlier ...";
-    LoadSentenceGroup(q, table(), "99none", 2, true);
+    q.lblq = u"earlier ..."_s;
+    LoadSentenceGroup(q, table(), u"99none"_s, 2, true);
     BuildQuestion(q, memory, 2, script({}));
     QCOMPARE(int(q.StartCount), 0);
     QCOMPARE(q.tries, 101);
     for (const QString &l : q.Label)
         QCOMPARE(l, QString());
-    QCOMPARE(q.lblq, QString("earlier ..."));
+    QCOMPARE(q.lblq, QString(u"earlier ..."_s));
 
     TulaGame g;
     g.makeData();
-    writeStoryFiles(g.inst.dataDir(), "50wet"); // catalogued, not in this table
-    g.inst.teacher.ProgramSlot[4].Story = "50wet";
+    writeStoryFiles(g.inst.dataDir(), u"50wet"_s); // catalogued, not in this table
+    g.inst.teacher.ProgramSlot[4].Story = u"50wet"_s;
     g.start();
     g.goTo(2);
     for (QLabel *l : g.game().Label)
@@ -191,11 +193,11 @@ void TestTula::wrongEndingTwiceThenRight()
     frmTula &t = g.game();
     QCOMPARE(t.PageNumber, int16_t(2));
     QCOMPARE(int(t.Question.AnswerIndex), 1);
-    QCOMPARE(t.lblinstr->text(), QString("Click  on  the  right  ending."));
+    QCOMPARE(t.lblinstr->text(), QString(u"Click  on  the  right  ending."_s));
     g.seams.sounds.clear();
     g.click(t.Label[0]);
     g.click(t.Label[0]);
-    QCOMPARE(g.seams.sounds, QStringList({"0 Prev ", "0 Play ", "0 Prev ", "0 Play "}));
+    QCOMPARE(g.seams.sounds, QStringList({u"0 Prev "_s, u"0 Play "_s, u"0 Prev "_s, u"0 Play "_s}));
     QCOMPARE(textColour(t.Label[0]), Palette16::lightGrey);
     QVERIFY(t.cmdNext->isHidden());
     QString shownInPause;
@@ -204,11 +206,11 @@ void TestTula::wrongEndingTwiceThenRight()
             shownInPause = t.lblinstr->text();
     };
     g.click(t.Label[1]);
-    QCOMPARE(shownInPause, QString("Yes."));
-    QCOMPARE(t.Label[1]->text(), QString("red  bus."));
+    QCOMPARE(shownInPause, QString(u"Yes."_s));
+    QCOMPARE(t.Label[1]->text(), QString(u"red  bus."_s));
     QCOMPARE(t.Label[1]->y(), t.y(870));
     QCOMPARE(textColour(t.Label[1]), Palette16::blue);
-    QCOMPARE(t.lblq->text(), QString("Sam  had  a  big  "));
+    QCOMPARE(t.lblq->text(), QString(u"Sam  had  a  big  "_s));
     QVERIFY(t.Label[0]->isHidden() && t.Label[2]->isHidden());
     QVERIFY(t.lblinstr->isHidden() && t.Line1->isHidden() && t.Shape1->isHidden());
     QVERIFY(t.Picframe->isVisible());
@@ -259,10 +261,10 @@ void TestTula::quotedEndingAndStart()
     g.seams.randoms.push_back(0.5f);
     g.goTo(5);
     frmTula &t = g.game();
-    QCOMPARE(t.Question.Starts[1], QString("Sam  said,  "));
-    QCOMPARE(t.Label[1]->text(), QString("... \u201CHi!\u201D"));
+    QCOMPARE(t.Question.Starts[1], QString(u"Sam  said,  "_s));
+    QCOMPARE(t.Label[1]->text(), QString(u"... \u201CHi!\u201D"_s));
     g.answer();
-    QCOMPARE(t.Label[1]->text(), QString("\u201CHi!\u201D"));
+    QCOMPARE(t.Label[1]->text(), QString(u"\u201CHi!\u201D"_s));
     QVERIFY(t.Label[1]->x() < t.x(1140)); // the mark hangs in the margin
     QCOMPARE(t.Label[1]->width(), t.x(1140 + 8250) - t.x(1140));
 
@@ -271,7 +273,7 @@ void TestTula::quotedEndingAndStart()
     g.seams.randoms.assign(18, 0.0f);
     g.seams.randoms.push_back(0.9f);
     g.goTo(2);
-    QCOMPARE(t.lblq->text(), QString("\u201CHop  on!\u201D  said  ..."));
+    QCOMPARE(t.lblq->text(), QString(u"\u201CHop  on!\u201D  said  ..."_s));
     QVERIFY(t.lblq->x() < t.x(1140));
 }
 
@@ -284,7 +286,7 @@ void TestTula::fontFitsALongEnding()
     g.seams.randoms.push_back(0.0f);
     g.goTo(5);
     frmTula &t = g.game();
-    QVERIFY(t.Label[0]->text().contains("very  long"));
+    QVERIFY(t.Label[0]->text().contains(u"very  long"_s));
     QVERIFY2(t.FitSize < 24 && t.FitSize >= frmTula::MinFitSize, qPrintable(QString::number(t.FitSize)));
     QCOMPARE(t.FitSize % 2, 0);
     for (int i = 0; i < 3; ++i) // all endings share the fitted size
@@ -335,7 +337,7 @@ void TestTula::pictureThatCannotBeRead()
     g.answer();
     QVERIFY(g.game().Picframe->isHidden());
     QVERIFY(g.game().cmdNext->isVisible());
-    QVERIFY(!g.seams.modalsShown.contains("frmNoData"));
+    QVERIFY(!g.seams.modalsShown.contains(u"frmNoData"_s));
 }
 
 void TestTula::tenPagesAndBackToStart()
@@ -345,8 +347,8 @@ void TestTula::tenPagesAndBackToStart()
     g.start();
     frmTula &t = g.game();
     QCOMPARE(t.PageCount, int16_t(10)); // whatever the story file holds
-    QCOMPARE(t.lblCredits->text(), QString("Sentences"));
-    QCOMPARE(t.lblTitle->text(), QString("Meg  and  the  Big  Ship"));
+    QCOMPARE(t.lblCredits->text(), QString(u"Sentences"_s));
+    QCOMPARE(t.lblTitle->text(), QString(u"Meg  and  the  Big  Ship"_s));
     for (QLabel *l : t.Label)
         QVERIFY(l->isHidden()); // built, not shown
     for (int page = 2; page <= 9; ++page) {
@@ -358,7 +360,7 @@ void TestTula::tenPagesAndBackToStart()
     }
     g.click(t.cmdNext);
     QCOMPARE(t.PageNumber, int16_t(10));
-    QCOMPARE(t.lblinstr->text(), QString("The  end."));
+    QCOMPARE(t.lblinstr->text(), QString(u"The  end."_s));
     QCOMPARE(t.lblinstr->y(), t.y(900));
     QVERIFY(t.cmdStart->isVisible() && t.cmdNext->isHidden() && t.lblq->isHidden());
     QCOMPARE(t.focusWidget(), t.cmdStart);
@@ -390,10 +392,10 @@ void TestTula::resizeAfterTheAnswer()
     g.shell->frame()->resize(480, 360);
     QTRY_VERIFY(g.shell->common.ScaleFactors[0] < 0.99f && t.width() <= 480);
     QCOMPARE(int(g.seams.randoms.size()), 30); // no new question
-    QCOMPARE(t.Label[1]->text(), QString("red  bus."));
+    QCOMPARE(t.Label[1]->text(), QString(u"red  bus."_s));
     QCOMPARE(t.Label[1]->y(), t.y(870));
     QVERIFY(t.Label[1]->isVisible() && t.Label[0]->isHidden());
-    QCOMPARE(t.lblq->text(), QString("Sam  had  a  big  "));
+    QCOMPARE(t.lblq->text(), QString(u"Sam  had  a  big  "_s));
     QCOMPARE(t.QuestionPicture, picture);
     QCOMPARE(t.Picframe->geometry().topLeft(), QPoint(t.x(picture.left), t.y(picture.top)));
     QVERIFY(t.Picframe->isVisible() && t.cmdNext->isVisible());

@@ -70,14 +70,14 @@ struct TulaGame {
     void makeData()
     {
         const QString d = inst.dataDir();
-        writeStoryFiles(d, "49ship");
+        writeStoryFiles(d, u"49ship"_s);
         for (const char *name : {"COL02", "COL03", "COL04", "COL05", "COL06", "COL07"})
-            writeImage(d + "/BMPS/49SHIP/" + name + ".BMP", picture(300, 200, Qt::blue));
-        writeImage(d + "/BMPS/49SHIP/BIG.BMP", picture(400, 400, Qt::red));
-        writeImage(d + "/BMPS/49SHIP/WIDE.BMP", picture(600, 200, Qt::cyan));
-        Scratch::write(d + "/BMPS/49SHIP/BAD.BMP", "BM not a picture");
-        Scratch::write(d + "/WAVS/CLICK.WAV", "RIFF");
-        Scratch::write(d + "/WAVS/CHEER.WAV", "RIFF");
+            writeImage(d + u"/BMPS/49SHIP/"_s + QLatin1StringView(name) + u".BMP"_s, picture(300, 200, Qt::blue));
+        writeImage(d + u"/BMPS/49SHIP/BIG.BMP"_s, picture(400, 400, Qt::red));
+        writeImage(d + u"/BMPS/49SHIP/WIDE.BMP"_s, picture(600, 200, Qt::cyan));
+        Scratch::write(d + u"/BMPS/49SHIP/BAD.BMP"_s, "BM not a picture");
+        Scratch::write(d + u"/WAVS/CLICK.WAV"_s, "RIFF");
+        Scratch::write(d + u"/WAVS/CHEER.WAV"_s, "RIFF");
     }
     void start()
     {

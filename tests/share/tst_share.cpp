@@ -324,7 +324,8 @@ void TestShare::killedPcIsRecoveredFrom()
 
     // A PC killed at a random moment of a run of appends.
     Run busy;
-    busy.pcs.push_back(appendingPc(m_room, inst, 92, 400, Classroom::epochMs(), 0, 0, 100));
+    // Still appending when it is killed, with the log far from full.
+    busy.pcs.push_back(appendingPc(m_room, inst, 92, 150, Classroom::epochMs(), 25, 0, 100));
     const qint64 busyPid = clientPid(*busy.pcs[0], 30000);
     QVERIFY(busyPid > 0);
     QTest::qWait(2500 + int(Classroom::epochMs() % 700));
@@ -335,7 +336,7 @@ void TestShare::killedPcIsRecoveredFrom()
     after.pcs.push_back(appendingPc(m_room, inst, 93, 1, killedAgain, 0, 0));
     QVERIFY(after.finish(60000));
     QCOMPARE(after.results.size(), 1);
-    QVERIFY(after.results[0].written);
+    QVERIFY2(after.results[0].written, qPrintable(after.other.join(u'\n')));
     figure(QStringLiteral("a PC killed in the middle of its appends after %1 entries: the next PC's entry was written "
                           "%2 ms after the kill")
                .arg(busy.written())

@@ -549,7 +549,7 @@ std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString 
 {
     qint64 start = -1;
     for (;;) {
-        if (const std::optional<QByteArray> bytes = readFileBytes(filePath, maxBytes))
+        if (std::optional<QByteArray> bytes = readFileBytes(filePath, maxBytes))
             return bytes;
         // Too large is for good; missing or refused may pass in a moment.
         const QString real = resolveExisting(filePath);

@@ -2,7 +2,7 @@
 # needs (only those missing) and builds the project.
 
 VZ_PACKAGES=(
-    cmake ninja-build g++ clang libclang-rt-14-dev
+    cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
     fonts-liberation
     espeak-ng wbritish wbritish-large
@@ -25,4 +25,23 @@ vz_ensure_packages() {
 vz_build() {
     cmake --preset default >/dev/null
     cmake --build --preset default
+}
+
+# Every C++ source must be as clang-format leaves it.
+vz_check_format() {
+    local files
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        files=$(git ls-files '*.cpp' '*.h')
+    else
+        files=$(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    local log
+    log=$(mktemp)
+    if ! echo "$files" | xargs clang-format --dry-run --Werror 2>"$log"; then
+        grep -m 20 'warning:' "$log" || true
+        rm -f "$log"
+        echo "Some sources are not formatted: run  git ls-files '*.cpp' '*.h' | xargs clang-format -i" >&2
+        return 1
+    fi
+    rm -f "$log"
 }

@@ -308,7 +308,9 @@ UpdateResult updateInPlace(const SharedFileUpdate &update, LockWaiter &waiter, c
 }
 
 // Writes bytes to a temporary file beside the target and renames it over.
-// NoCreateRights comes back when the folder refuses the temporary file.
+// Nothing comes back when the folder refuses the temporary file, or refuses
+// to let this user replace another's file (a folder with the sticky bit,
+// where each may only replace their own): the file is then written in place.
 std::optional<UpdateResult> replaceByRename(const QString &real, const QByteArray &bytes, LockWaiter &waiter)
 {
     const QString temp = tempNameFor(real);
@@ -336,6 +338,10 @@ std::optional<UpdateResult> replaceByRename(const QString &real, const QByteArra
         if (::rename(tempName.constData(), target.constData()) == 0)
             return UpdateResult::Written;
         const int error = errno;
+        if (error == EPERM) {
+            ::unlink(tempName.constData());
+            return std::nullopt;
+        }
         const qint64 now = waiter.elapsedMs();
         if (start < 0)
             start = now;

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void aFileSeenCutShortIsReadAgain();
     void lockedDownFolderIsWrittenInPlace_data();
     void lockedDownFolderIsWrittenInPlace();
+    void stickyFolderIsWrittenInPlace();
     void inPlaceWriterWaitsForTheRangeLock();
     void readOnlyFileFails();
 };
@@ -366,6 +367,30 @@ void TestSharedFile::lockedDownFolderIsWrittenInPlace()
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(Scratch::read(file), after);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("LOG.VZ")});
+}
+
+void TestSharedFile::stickyFolderIsWrittenInPlace()
+{
+    // A class folder where everybody may add files but replace only their
+    // own; the log belongs to somebody else and everybody may write it.
+    Folder f;
+    const QString folder = f.dir.path() + u"/class"_s;
+    const QString file = folder + u"/LOG.VZ"_s;
+    Scratch::write(file, "old");
+    UpdateResult result;
+    {
+        LockedDownFolder pupil(folder, f.dir.path());
+        ::chmod(QFile::encodeName(folder).constData(), 01777);
+        result = updateSharedFile(SharedFileUpdate{folder + u"/LOG.VZ.lock"_s,
+                                                   file,
+                                                   1024,
+                                                   [&](const auto &) { return std::optional<QByteArray>("new"); },
+                                                   {}},
+                                  f.waiter);
+    }
+    QCOMPARE(result, UpdateResult::Written);
+    QCOMPARE(Scratch::read(file), QByteArray("new"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
 }
 
 void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()

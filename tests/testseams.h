@@ -194,12 +194,12 @@ class LockedDownFolder {
 public:
     // within: the scratch folder that holds it; the folders between are
     // opened to everybody so that nobody can reach it.
-    LockedDownFolder(const QString &folder, const QString &within, mode_t fileMode = 0666)
+    LockedDownFolder(const QString &folder, const QString &within, mode_t fileMode = 0666, mode_t folderMode = 0555)
         : m_folder(QFile::encodeName(folder))
     {
         for (QString up = QFileInfo(folder).path(); up.startsWith(within); up = QFileInfo(up).path())
             ::chmod(QFile::encodeName(up).constData(), 0755);
-        ::chmod(m_folder.constData(), 0555);
+        ::chmod(m_folder.constData(), folderMode);
         const QStringList files = QDir(folder).entryList(QDir::Files);
         for (const QString &f : files)
             ::chmod(QFile::encodeName(folder + u'/' + f).constData(), fileMode);

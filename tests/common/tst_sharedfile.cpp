@@ -379,8 +379,7 @@ void TestSharedFile::stickyFolderIsWrittenInPlace()
     Scratch::write(file, "old");
     UpdateResult result;
     {
-        LockedDownFolder pupil(folder, f.dir.path());
-        ::chmod(QFile::encodeName(folder).constData(), 01777);
+        LockedDownFolder pupil(folder, f.dir.path(), 0666, 01777);
         result = updateSharedFile(SharedFileUpdate{folder + u"/LOG.VZ.lock"_s,
                                                    file,
                                                    1024,

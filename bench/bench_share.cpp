@@ -82,10 +82,10 @@ Figures timeGame(const QString &server, const QString &seen)
         QCoreApplication::processEvents();
         turns.push_back(double(timer.nsecsElapsed()) / 1e6);
         for (ClickLabel *start : game.lblstart)
-            if (start->isVisible() && start->text() != game.BadStart)
+            if (start->isVisible() && start->text() != game.Round.BadStart)
                 QTest::mouseClick(start, Qt::LeftButton);
         for (ClickLabel *left : game.lblleft)
-            if (left->isVisible() && left->text() + game.lblend->text() == game.CorrectWord)
+            if (left->isVisible() && left->text() + game.lblend->text() == game.Round.CorrectWord)
                 QTest::mouseClick(left, Qt::LeftButton);
         QCoreApplication::processEvents();
         pages.push_back(double(timer.nsecsElapsed()) / 1e6);

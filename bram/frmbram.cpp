@@ -69,35 +69,15 @@ void frmBram::hideQuestion()
 void frmBram::LoadQuestion()
 {
     Common &c = m_shell.common;
-    Seams &s = m_shell.seams;
-    Onsets = {};
-    if (const WordStartEntry *entry = m_table.find(c.StoryStem)) {
-        PageCount = int16_t(entry->pageCount);
-        if (const WordStartRecord *r = entry->record(PageNumber); r && PageNumber >= 2 && PageNumber <= PageCount - 1) {
-            CorrectWord = r->word;
-            Onsets = r->starts;
-            PictureName = r->picture;
-            lblsentence[0]->setText(r->part1);
-            lblsentence[1]->setText(r->part2);
-        }
-    }
-    lblend->setText(CorrectWord.mid(Onsets[0].size()));
-    if (s.random() < 0.5f)
-        Onsets[3] = Onsets[4];
-    BadStart = Onsets[3];
-    QuoteState = 0;
-    const bool arialFont = lblsentence[0]->font().family() == u"Arial";
-    lblsentence[0]->setText(CurlQuotes(lblsentence[0]->text(), QuoteState, arialFont));
-    lblsentence[1]->setText(CurlQuotes(lblsentence[1]->text(), QuoteState, arialFont));
-    for (int n = 0; n < 5; ++n) {
-        const int i = int(s.random() * 4), j = int(s.random() * 4);
-        std::swap(Onsets[size_t(i)], Onsets[size_t(j)]);
-    }
+    Round.load(m_table, c.StoryStem, PageNumber, lblsentence[0]->font().family() == u"Arial",
+               [this] { return m_shell.seams.random(); });
+    if (Round.PageCount > 0)
+        PageCount = Round.PageCount;
+    lblend->setText(Round.ending());
     for (int i = 0; i < 4; ++i) {
-        lblstart[i]->setText(Onsets[size_t(i)]);
+        lblstart[i]->setText(Round.Onsets[size_t(i)]);
         lblright[i]->setText(lblend->text());
     }
-    WordsMade = 0;
     LayoutPage();
 }
 
@@ -124,7 +104,9 @@ void frmBram::LayoutPage()
         Linejoin[i]->setLine(QPoint(x(2040), y(2430 + 900 * i)), QPoint(x(3270), y(3780)),
                              int(std::nearbyint(1.1 * sp)));
     }
+    Round.blankSentence();
     for (int i = 0; i < 2; ++i) {
+        lblsentence[i]->setText(Round.Sentence[size_t(i)]);
         lblsentence[i]->setFont(plain);
         placeTwips(lblsentence[i], 1110, 150 + 660 * i, 8460, 660);
         const QString text = lblsentence[i]->text();
@@ -139,10 +121,6 @@ void frmBram::LayoutPage()
     for (QLabel *l : {lblinstr, lblend, lblCredits, lblTitle})
         l->setFont(bold);
 
-    std::array<QString, 2> sentence{lblsentence[0]->text(), lblsentence[1]->text()};
-    BlankMissingWord(CorrectWord, sentence, Blank);
-    lblsentence[0]->setText(sentence[0]);
-    lblsentence[1]->setText(sentence[1]);
     raiseMargin();
 }
 
@@ -219,21 +197,23 @@ void frmBram::lblstart_Click(int i)
 {
     using namespace Palette16;
     // A click that waited behind a pause may find the label gone.
-    if (lblstart[i]->isHidden() || WordsMade >= 3)
+    if (lblstart[i]->isHidden())
         return;
     Seams &s = m_shell.seams;
-    if (lblstart[i]->text() != BadStart) {
+    switch (Round.clickStart(i)) {
+    case WordStartRound::StartOutcome::Ignored: return;
+    case WordStartRound::StartOutcome::Joined:
+    case WordStartRound::StartOutcome::ThreeMade: {
         lblstart[i]->hide();
         Linejoin[i]->hide();
-        const int n = WordsMade;
-        lblleft[n]->setText(lblstart[i]->text());
+        const int n = Round.WordsMade - 1;
+        lblleft[n]->setText(Round.Made[size_t(n)]);
         lblleft[n]->show();
         lblright[n]->show();
-        WordsMade = int16_t(n + 1);
         if (speakingMode() == 0)
-            playWord(lblstart[i]->text() + lblend->text());
+            playWord(Round.wordOfRow(n));
         s.handlePendingInput();
-        if (WordsMade == 3 && !lblend->isHidden()) {
+        if (Round.phase() == WordStartRound::Phase::Choosing) {
             for (int k = 0; k < 4; ++k) {
                 lblstart[k]->hide();
                 Linejoin[k]->hide();
@@ -248,6 +228,8 @@ void frmBram::lblstart_Click(int i)
         }
         return;
     }
+    case WordStartRound::StartOutcome::BadStart: break;
+    }
     setColours(lblstart[i], lightGrey, yellow);
     setColours(this, black, lightRed);
     setColours(lblend, blue, lightRed);
@@ -256,7 +238,7 @@ void frmBram::lblstart_Click(int i)
     playClick();
     s.handlePendingInput();
     pause(1.0f, m_shell.common.traits().startupGuard);
-    WordsMade = 0;
+    Round.startAgain();
     setColours(this, black, white);
     setColours(lblend, blue, white);
     for (int k = 0; k < 4; ++k) {
@@ -272,18 +254,20 @@ void frmBram::lblstart_Click(int i)
 void frmBram::lblleft_Click(int i)
 {
     using namespace Palette16;
-    if (WordsMade != 3 || lblleft[i]->isHidden())
+    if (lblleft[i]->isHidden())
         return;
     Seams &s = m_shell.seams;
-    const QString w = lblleft[i]->text() + lblright[i]->text();
-    if (w != CorrectWord) {
+    switch (Round.chooseWord(i)) {
+    case WordStartRound::WordOutcome::Ignored: return;
+    case WordStartRound::WordOutcome::Wrong:
         setColours(lblleft[i], lightGrey, yellow);
         setColours(lblright[i], lightGrey, yellow);
         playClick();
         s.handlePendingInput();
         return;
+    case WordStartRound::WordOutcome::Right: break;
     }
-    lblsentence[size_t(Blank.SentenceWithWord)]->setText(Blank.SentencePrefix + CorrectWord + Blank.SentenceSuffix);
+    lblsentence[size_t(Round.Blank.SentenceWithWord)]->setText(Round.Sentence[size_t(Round.Blank.SentenceWithWord)]);
     for (int k = 0; k < 3; ++k) {
         lblleft[k]->hide();
         lblright[k]->hide();
@@ -291,7 +275,7 @@ void frmBram::lblleft_Click(int i)
     for (QWidget *wd : std::initializer_list<QWidget *>{lblinstr, Shape1, Line1})
         wd->hide();
     if (speakingMode() != 4)
-        playWord(CorrectWord);
+        playWord(Round.CorrectWord);
     s.handlePendingInput();
     showQuestionPicture();
     if (PageNumber < PageCount) {
@@ -304,7 +288,7 @@ void frmBram::showQuestionPicture()
 {
     Picframe->hide();
     Picframe->setScaledContents(false);
-    const QImage picture = loadStoryPicture(PictureName);
+    const QImage picture = loadStoryPicture(Round.PictureName);
     Picframe->setScaledContents(true);
     // A picture that is there but cannot be read stays hidden; the question
     // still ends with Next.

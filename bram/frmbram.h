@@ -2,14 +2,15 @@
 
 #include "contenttable.h"
 #include "storyform.h"
-#include "texts.h"
+#include "wordstartround.h"
 
 #include <array>
 
 namespace vz {
 
-// The word-start game: join starts to an ending to make three words, then
-// pick the word missing from a sentence of the story.
+// The word-start game's window: it shows the page's WordStartRound, which
+// holds the rules (join starts to an ending to make three words, then pick
+// the word missing from a sentence of the story), and answers its clicks.
 class frmBram : public StoryForm {
     Q_OBJECT
 
@@ -24,13 +25,7 @@ public:
 
     int speakingMode() const; // 0 all words, 2 the final word, 4 none
 
-    QString CorrectWord;
-    std::array<QString, 5> Onsets;
-    QString PictureName;
-    QString BadStart;
-    int16_t WordsMade = 0;
-    int16_t QuoteState = 0;
-    BlankedSentence Blank;
+    WordStartRound Round;
 
     std::array<ClickLabel *, 4> lblstart;
     std::array<LineControl *, 4> Linejoin;

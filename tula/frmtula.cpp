@@ -164,23 +164,25 @@ void frmTula::Label_Click(int index)
 {
     using namespace Palette16;
     QLabel *label = Label[size_t(index)];
-    if (label->text().isEmpty() || !cmdNext->isHidden() || !cmdStart->isHidden() || Question.Answered == 1)
+    // A click that waited behind a pause may find the page moved on.
+    if (!cmdNext->isHidden() || !cmdStart->isHidden())
         return;
-    if (index != Question.AnswerIndex) {
+    switch (Question.answer(index)) {
+    case SentenceQuestion::Answer::Ignored: return;
+    case SentenceQuestion::Answer::Wrong:
         PlayNoAgain();
         setColours(label, lightGrey, yellow);
         return;
+    case SentenceQuestion::Answer::Right: break;
     }
-    Question.Answered = 1;
     setColours(label, blue, yellow);
     label->repaint();
     lblinstr->setText(u"Yes."_s);
     lblinstr->repaint();
     const float t = m_shell.seams.clock();
     m_shell.common.waitUntil(t + 1.0f, 2.0f);
-    Question.EndingTops[size_t(index)] = 870;
     setColours(label, blue, white);
-    label->setText(label->text().mid(4));
+    label->setText(Question.Label[size_t(index)]);
     if (!label->text().isEmpty() && IsQuoteChar(label->text()[0])) {
         placeTwips(label, 1140, 870, 7800, 660);
         label->move(x(1140) - quoteWidth(), label->y());
@@ -188,7 +190,7 @@ void frmTula::Label_Click(int index)
         placeTwips(label, 1140, 870, 7800, 660);
     }
     label->repaint();
-    lblq->setText(Question.Starts[size_t(Question.AnswerIndex)]);
+    lblq->setText(Question.lblq);
     lblq->repaint();
     m_shell.common.waitUntil(t + 1.7f, 2.0f);
     for (size_t i = 0; i < 4; ++i) {

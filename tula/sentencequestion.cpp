@@ -66,4 +66,17 @@ void BuildQuestion(SentenceQuestion &q, SentenceMemory &memory, int pageNumber, 
             label.prepend(QStringLiteral("... "));
 }
 
+SentenceQuestion::Answer SentenceQuestion::answer(int index)
+{
+    if (index < 0 || index > 3 || Label[size_t(index)].isEmpty() || Answered == 1)
+        return Answer::Ignored;
+    if (index != AnswerIndex)
+        return Answer::Wrong;
+    Answered = 1;
+    EndingTops[size_t(index)] = 870;
+    Label[size_t(index)] = Label[size_t(index)].mid(4); // without its "... "
+    lblq = Starts[size_t(index)];
+    return Answer::Right;
+}
+
 } // namespace vz

@@ -30,6 +30,12 @@ struct SentenceQuestion {
     // Captions: the ending labels and the question line.
     std::array<QString, 4> Label;
     QString lblq;
+
+    // A click on ending index: ignored once answered (and for no ending);
+    // the right one moves up under the start, which becomes the question
+    // line whole.
+    enum class Answer { Ignored, Wrong, Right };
+    Answer answer(int index);
 };
 
 // Takes the group of the page's slot (page number modulo 4) for the story,

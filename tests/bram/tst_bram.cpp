@@ -57,7 +57,7 @@ void TestBram::shuffleAndBadStart()
     g.next();
     QCOMPARE(g.game().PageNumber, int16_t(2));
     QCOMPARE(g.starts(), QStringList({u"z"_s, u"d"_s, u"p"_s, u"h"_s}));
-    QCOMPARE(g.game().BadStart, QString(u"z"_s));
+    QCOMPARE(g.game().Round.BadStart, QString(u"z"_s));
     QCOMPARE(g.game().lblend->text(), QString(u"ot"_s));
     for (QLabel *r : g.game().lblright)
         QCOMPARE(r->text(), QString(u"ot"_s));
@@ -69,7 +69,7 @@ void TestBram::shuffleAndBadStart()
     g.seams.randoms = {0.5f, 0.99f, 0.0f};
     g.game().ShowPage();
     QCOMPARE(g.starts(), QStringList({u"v"_s, u"p"_s, u"d"_s, u"h"_s}));
-    QCOMPARE(g.game().BadStart, QString(u"v"_s));
+    QCOMPARE(g.game().Round.BadStart, QString(u"v"_s));
 }
 
 void TestBram::speakingModes_data()
@@ -121,7 +121,7 @@ void TestBram::badStartAfterTwoWords()
     g.start();
     g.next();
     g.makeWords({u"h"_s, u"p"_s});
-    QCOMPARE(g.game().WordsMade, int16_t(2));
+    QCOMPARE(g.game().Round.WordsMade, int16_t(2));
     QStringList duringPause;
     g.seams.onIdle = [&] {
         if (duringPause.isEmpty())
@@ -132,7 +132,7 @@ void TestBram::badStartAfterTwoWords()
     g.click(g.game().lblstart[g.indexOfStart(u"v"_s)]);
     QCOMPARE(duringPause, QStringList({u"Wrong  -  start  again"_s, u"#ff0000"_s, u"#ff0000"_s, u"#c0c0c0"_s}));
     QVERIFY(g.seams.idles > 0);
-    QCOMPARE(g.game().WordsMade, int16_t(0));
+    QCOMPARE(g.game().Round.WordsMade, int16_t(0));
     QCOMPARE(g.game().lblinstr->text(), QString(u"Make  three  words"_s));
     QCOMPARE(backgroundColour(&g.game()), Palette16::white);
     for (int i = 0; i < 4; ++i) {
@@ -204,7 +204,7 @@ void TestBram::wrongWordGreysAndRightWordSolves()
     QVERIFY(g.game().cmdNext->isHidden());
     // A start can no longer be clicked: no fourth word.
     g.game().lblstart_Click(3);
-    QCOMPARE(g.game().WordsMade, int16_t(3));
+    QCOMPARE(g.game().Round.WordsMade, int16_t(3));
     g.click(g.game().lblleft[1]); // hot
     QCOMPARE(g.game().lblsentence[0]->text(), QString(u"It  was  a  hot  day."_s));
     QVERIFY(g.game().lblinstr->isHidden());
@@ -231,14 +231,15 @@ void TestBram::questionPictureFits()
     for (int p = 2; p <= page; ++p) {
         if (p > 2) {
             g.makeWords(QStringList{g.starts()[0], g.starts()[1], g.starts()[2]});
-            g.click(g.game().lblleft[g.rowOf(g.game().Onsets[0].isEmpty() ? u""_s : g.starts()[0])]);
+            g.click(g.game().lblleft[g.rowOf(g.game().Round.Onsets[0].isEmpty() ? u""_s : g.starts()[0])]);
         }
         g.next();
     }
     QCOMPARE(g.game().PageNumber, int16_t(page));
     const QStringList s = g.starts();
     g.makeWords({s[0], s[1], s[2]});
-    const QString own = g.game().CorrectWord.left(g.game().CorrectWord.size() - g.game().lblend->text().size());
+    const QString own = g.game().Round.CorrectWord.left(g.game().Round.CorrectWord.size()
+                                                        - g.game().lblend->text().size());
     g.click(g.game().lblleft[g.rowOf(own)]);
     QCOMPARE(g.game().QuestionPicture, rect);
     QVERIFY(g.game().Picframe->isVisible());
@@ -293,13 +294,13 @@ void TestBram::walkAStory()
         QCOMPARE(b.PageNumber, int16_t(page));
         QVERIFY(b.cmdNext->isHidden());
         const QStringList s = g.starts();
-        const QString bad = b.BadStart;
+        const QString bad = b.Round.BadStart;
         QStringList good;
         for (const QString &start : s)
             if (start != bad)
                 good << start;
         g.makeWords(good);
-        const QString own = b.CorrectWord.left(b.CorrectWord.size() - b.lblend->text().size());
+        const QString own = b.Round.CorrectWord.left(b.Round.CorrectWord.size() - b.lblend->text().size());
         g.click(b.lblleft[g.rowOf(own)]);
         QVERIFY2(b.cmdNext->isVisible(), qPrintable(QString::number(page)));
     }
@@ -402,7 +403,7 @@ void TestBram::resize()
         return;
     }
     QCOMPARE(g.starts(), before);
-    QCOMPARE(b.WordsMade, int16_t(phase == 0 ? 1 : 3));
+    QCOMPARE(b.Round.WordsMade, int16_t(phase == 0 ? 1 : 3));
     QCOMPARE(b.lblstart[0]->geometry().topLeft(), QPoint(b.x(1110), b.y(2100)));
     if (phase == 0)
         QVERIFY(b.lblstart[1]->isVisible() && b.lblleft[0]->isVisible());

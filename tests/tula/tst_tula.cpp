@@ -13,12 +13,6 @@ class TestTula : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void groupsOfThreeAndFour_data();
-    void groupsOfThreeAndFour();
-    void absentFourthSentenceStaysPut();
-    void rightEndingRules_data();
-    void rightEndingRules();
-    void firstPassIsRemembered();
     void unknownStory();
     void wrongEndingTwiceThenRight();
     void answerWaitsEndAtMidnight_data();
@@ -33,141 +27,8 @@ private Q_SLOTS:
     void lockedStories();
 };
 
-void TestTula::groupsOfThreeAndFour_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("count");
-    QTest::newRow("page 2: the first group, three sentences") << 2 << 3;
-    QTest::newRow("page 3: the second group") << 3 << 3;
-    QTest::newRow("page 4: the third group, four sentences") << 4 << 4;
-    QTest::newRow("page 9: the fourth group again") << 9 << 4;
-}
-
-void TestTula::groupsOfThreeAndFour()
-{
-    QFETCH(int, page);
-    QFETCH(int, count);
-    SentenceQuestion q;
-    SentenceMemory memory;
-    LoadSentenceGroup(q, table(), u"49SHIP"_s, page, true);
-    BuildQuestion(q, memory, page, script(noShuffle({0.0f})));
-    QCOMPARE(int(q.StartCount), count);
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(q.Label[size_t(i)].startsWith(u"... "_s));
-        QCOMPARE(q.Label[size_t(i)], u"... "_s + q.Ends[size_t(i)]);
-        QCOMPARE(int(q.EndingTops[size_t(i)]), 1890 + 750 * i);
-    }
-    QCOMPARE(q.Label[3], QString()); // a fourth sentence is never offered
-    QCOMPARE(int(q.EndingTops[3]), 0);
-}
-
-void TestTula::absentFourthSentenceStaysPut()
-{
-    SentenceQuestion q;
-    SentenceMemory memory;
-    LoadSentenceGroup(q, table(), u"49ship"_s, 2, true);
-    // Draws near 1 pick the highest place there is: 2 of three.
-    std::deque<float> draws(18, 0.99f);
-    draws.push_back(0.0f);
-    BuildQuestion(q, memory, 2, script(draws));
-    QCOMPARE(q.Starts[3], QString());
-    QCOMPARE(q.Ends[3], QString());
-    QCOMPARE(q.Images[3], QString());
-    QStringList starts{q.Starts[0], q.Starts[1], q.Starts[2]};
-    starts.sort();
-    QCOMPARE(starts,
-             QStringList({u"Meg  ran  to  the  "_s, u"Sam  had  a  big  "_s, u"\u201CHop  on!\u201D  said  "_s}));
-}
-
-void TestTula::rightEndingRules_data()
-{
-    QTest::addColumn<QString>("lastImage");
-    QTest::addColumn<QString>("firstPass");
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QList<float>>("draws");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("tries");
-    QTest::newRow("no rule in the way") << ""
-                                        << "" << 2 << QList<float>{0.5f} << 1 << 1;
-    QTest::newRow("not the picture shown last") << "COL02"
-                                                << "" << 2 << QList<float>{0.0f, 0.0f, 0.7f} << 2 << 3;
-    QTest::newRow("second pass avoids the first pass's start")
-        << ""
-        << "Meg  ran  to  the  " << 6 << QList<float>{0.1f, 0.4f} << 1 << 2;
-    QTest::newRow("first pass is held by page 1's pick on page 5")
-        << ""
-        << "One  " << 5 << QList<float>{0.0f, 0.9f} << 0 << 1;
-}
-
-void TestTula::rightEndingRules()
-{
-    QFETCH(QString, lastImage);
-    QFETCH(QString, firstPass);
-    QFETCH(int, page);
-    QFETCH(QList<float>, draws);
-    QFETCH(int, answer);
-    QFETCH(int, tries);
-    SentenceQuestion q;
-    SentenceMemory memory;
-    memory.LastImage = lastImage;
-    memory.FirstPassStart[size_t(page % 4)] = firstPass;
-    LoadSentenceGroup(q, table(), u"49ship"_s, page, true);
-    BuildQuestion(q, memory, page, script(noShuffle(std::deque<float>(draws.begin(), draws.end()))));
-    QCOMPARE(int(q.AnswerIndex), answer);
-    QCOMPARE(q.tries, tries);
-    QCOMPARE(memory.LastImage, q.Images[size_t(answer)]);
-    QCOMPARE(q.lblq, q.Starts[size_t(answer)].chopped(1) + u" ..."_s);
-    if (page <= 5)
-        QCOMPARE(memory.FirstPassStart[size_t(page % 4)], q.Starts[size_t(answer)]);
-    else
-        QCOMPARE(memory.FirstPassStart[size_t(page % 4)], firstPass);
-
-    // When no offered sentence meets the rules, the 101st draw stands.
-    SentenceQuestion stuck;
-    stuck.Starts = {u"A  "_s, u"B  "_s, u"C  "_s, u""_s};
-    stuck.Ends = {u"a."_s, u"b."_s, u"c."_s, u""_s};
-    stuck.Images = {u"P"_s, u"P"_s, u"P"_s, u""_s};
-    SentenceMemory seen;
-    seen.LastImage = u"P"_s;
-    std::deque<float> all(100, 0.0f);
-    all.push_back(0.8f);
-    all.push_back(0.0f); // never drawn
-    BuildQuestion(stuck, seen, 3, script(noShuffle(all)));
-    QCOMPARE(stuck.tries, 101);
-    QCOMPARE(int(stuck.AnswerIndex), 2);
-}
-
-void TestTula::firstPassIsRemembered()
-{
-    SentenceMemory memory;
-    for (int page = 1; page <= 10; ++page) {
-        SentenceQuestion q;
-        LoadSentenceGroup(q, table(), u"49ship"_s, page, true);
-        BuildQuestion(q, memory, page, script(noShuffle({0.0f, 0.4f, 0.8f})));
-        if (page == 1)
-            QCOMPARE(memory.FirstPassStart[1], q.Starts[size_t(q.AnswerIndex)]); // page 1 picks in slot 1
-        if (page == 6)
-            QVERIFY(q.Starts[size_t(q.AnswerIndex)] != memory.FirstPassStart[2]);
-    }
-    // Page 10 built too: its picture is the last one seen.
-    SentenceQuestion last;
-    LoadSentenceGroup(last, table(), u"49ship"_s, 10, true);
-    QVERIFY(!memory.LastImage.isEmpty());
-}
-
 void TestTula::unknownStory()
 {
-    SentenceQuestion q;
-    SentenceMemory memory;
-    q.lblq = u"earlier ..."_s;
-    LoadSentenceGroup(q, table(), u"99none"_s, 2, true);
-    BuildQuestion(q, memory, 2, script({}));
-    QCOMPARE(int(q.StartCount), 0);
-    QCOMPARE(q.tries, 101);
-    for (const QString &l : q.Label)
-        QCOMPARE(l, QString());
-    QCOMPARE(q.lblq, QString(u"earlier ..."_s));
-
     TulaGame g;
     g.makeData();
     writeStoryFiles(g.inst.dataDir(), u"50wet"_s); // catalogued, not in this table

@@ -149,8 +149,8 @@ void frmBram::ShowPage()
         cmdStart->hide();
     }
     const bool titlePage = PageNumber == 1, endPage = PageNumber == PageCount;
-    if ((titlePage || endPage) && Pages.page(1).PageLeft > 0)
-        showFirstPagePicture();
+    if ((titlePage || endPage) && Pages.page(1).PageLeft > 0 && !showFirstPagePicture())
+        return;
     if (titlePage) {
         showTitlePage({2000, 5850, 6350, 660});
     } else if (!endPage && !Resizing) {

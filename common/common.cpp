@@ -111,14 +111,17 @@ bool Common::writeProgramFile(const QString &fileName, const QByteArray &record)
     return result == UpdateResult::Written;
 }
 
-void Common::LoadGlobalSettings()
+bool Common::LoadGlobalSettings()
 {
     const QString path = programFile(QStringLiteral("GLOBSET.VZ"));
     const std::optional<QByteArray> bytes = readProgramFile(path, MaxSettingsFileBytes);
     const std::optional<vz::GlobalSettings> record = bytes ? decodeGlobalSettings(*bytes) : std::nullopt;
-    if (!record)
+    if (!record) {
         FatalError(path, QStringLiteral("settingload"));
+        return false;
+    }
     GlobalSettings = *record;
+    return true;
 }
 
 bool Common::SaveGlobalSettings(int16_t showMessage)
@@ -140,7 +143,7 @@ bool Common::SaveGlobalSettings(int16_t showMessage)
     return ok;
 }
 
-void Common::LoadUserSettings(const QString &fileName)
+bool Common::LoadUserSettings(const QString &fileName)
 {
     const QString path = programFile(fileName);
     std::optional<UserSettings> record;
@@ -153,9 +156,12 @@ void Common::LoadUserSettings(const QString &fileName)
             if (const std::optional<QByteArray> bytes = readProgramFile(path, MaxSettingsFileBytes))
                 record = decodeUserSettings(*bytes);
     }
-    if (!record)
+    if (!record) {
         FatalError(path, QStringLiteral("settingload"));
+        return false;
+    }
     LoadedSettings = *record;
+    return true;
 }
 
 bool Common::SaveUserSettings(const QString &fileName, int16_t showMessage)
@@ -170,7 +176,7 @@ bool Common::SaveUserSettings(const QString &fileName, int16_t showMessage)
     return ok;
 }
 
-void Common::LoadUserList()
+bool Common::LoadUserList()
 {
     const QString path = programFile(QStringLiteral("USERS.VZ"));
     std::optional<QStringList> list;
@@ -180,9 +186,12 @@ void Common::LoadUserList()
         if (const std::optional<QByteArray> bytes = readProgramFile(path, MaxUsersFileBytes))
             list = decodeUserList(*bytes);
     }
-    if (!list)
+    if (!list) {
         FatalError(path, QStringLiteral("file"));
+        return false;
+    }
     UserList = *list;
+    return true;
 }
 
 int16_t Common::AppendSessionToLog(const QString &entry, const QString &name)
@@ -287,6 +296,8 @@ QString Common::FindFile(QString &name, int16_t ask)
             // so the same folder may come back in other letters).
             if (MessageChannel == u"AGAIN" && !sameFolder(DataDir, startDataDir)) {
                 m_seams.showNoData(*this);
+                if (ended())
+                    return {};
                 if (MessageChannel == u"YES") {
                     GlobalSettings.DataDirSetting = DataDir;
                     SaveGlobalSettings(1);
@@ -310,13 +321,15 @@ QString Common::FindFile(QString &name, int16_t ask)
         }
         MessageChannel = name;
         m_seams.showNoData(*this);
+        if (ended())
+            return {};
         BusyPointer busy(m_seams);
         const float t = float(std::nearbyint(m_seams.clock()));
         waitUntil(t + 1.0f, m_traits.findFileGuard);
     }
 }
 
-void Common::ReadStoryFile(StoryPages &out)
+bool Common::ReadStoryFile(StoryPages &out)
 {
     const QString path = JoinPath(DataDir, QStringLiteral("DATA\\") + StoryStem + QStringLiteral(".DAT"));
     // A stem that would leave the DATA folder names no story file.
@@ -326,12 +339,16 @@ void Common::ReadStoryFile(StoryPages &out)
         // Far too large to be a story is a corrupt file, not a missing one.
         const bool tooLarge = plain && fileExists(path) && QFileInfo(resolveExisting(path)).size() > MaxStoryFileBytes;
         FatalError(path, tooLarge ? QStringLiteral("badfile") : QStringLiteral("file"));
+        return false;
     }
     StoryData data = parseStoryData(*bytes);
-    if (data.error != StoryError::None)
+    if (data.error != StoryError::None) {
         FatalError(path, storyErrorKind(data.error));
+        return false;
+    }
     out.pages = std::move(data.pages);
     out.PageCount = 10;
+    return true;
 }
 
 void Common::FatalError(const QString &text, const QString &kind)
@@ -339,8 +356,15 @@ void Common::FatalError(const QString &text, const QString &kind)
     m_seams.resetPointer();
     const MessageText message = fatalMessage(kind, text, m_traits.title, DataDir);
     m_seams.message(MessageIcon::Warning, message.title, message.text, MessageButtons::Ok);
+    endProgram();
+}
+
+void Common::endProgram()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     m_seams.endProgram();
-    std::abort(); // endProgram never returns
 }
 
 void Common::waitUntil(float deadline, float guard)

@@ -55,14 +55,15 @@ public:
     UserSettings CurrentSettings;
     QStringList UserList;
 
-    // Settings files in the program directory.
-    void LoadGlobalSettings();
+    // Settings files in the program directory. A load that fails is a fatal
+    // error: it returns false and the program is ending.
+    bool LoadGlobalSettings();
     bool SaveGlobalSettings(int16_t showMessage);
-    void LoadUserSettings(const QString &fileName);
+    bool LoadUserSettings(const QString &fileName);
     bool SaveUserSettings(const QString &fileName, int16_t showMessage);
 
     // Users list and tracking log.
-    void LoadUserList();
+    bool LoadUserList();
     int16_t AppendSessionToLog(const QString &entry, const QString &name);
 
     // Catalogue, names and files.
@@ -72,9 +73,18 @@ public:
     QString FindFile(const QString &name, int16_t ask);
 
     // Reads "DATA\" + StoryStem + ".DAT" of the data directory; PageCount 10.
-    void ReadStoryFile(StoryPages &out);
+    // False after a fatal error.
+    bool ReadStoryFile(StoryPages &out);
 
-    [[noreturn]] void FatalError(const QString &text, const QString &kind);
+    // Shows the message of a fatal error and ends the program.
+    void FatalError(const QString &text, const QString &kind);
+    // Closes the frame the usual way (its session is written) and asks the
+    // program to end. Whoever called it returns at once, and so does every
+    // caller that sees ended(): the program stops without running on.
+    void endProgram();
+    // The program ends without its closing work ("No - quit").
+    void endedWithoutClosing() { m_ended = true; }
+    bool ended() const { return m_ended; }
 
     // Waits on the clock, holding input, until it passes deadline or reads
     // below guard (the clock wraps to 0 at midnight).
@@ -95,6 +105,7 @@ private:
     Seams &m_seams;
     QString m_uncertainLogEntry; // entry and name whose write the share lost
     bool m_logFullTold = false;
+    bool m_ended = false;
 };
 
 // Settings files that are not user records and must never be written as one.

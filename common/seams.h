@@ -29,9 +29,10 @@ public:
     // The missing-data window, modal; it reads and answers through
     // MessageChannel and may change DataDir.
     virtual void showNoData(Common &common) = 0;
-    // After a fatal error's message: close the frame (its close handler
-    // runs) and end the program. Never returns.
-    [[noreturn]] virtual void endProgram() = 0;
+    // After a fatal error's message, or when the user quits: close the frame
+    // (its close handler runs) and ask the program to end. It returns: the
+    // callers see Common::ended() and unwind to the event loop, which stops.
+    virtual void endProgram() = 0;
 };
 
 // Shows the hourglass for the life of the guard, on every path.

@@ -134,7 +134,8 @@ void frmNoData::cmdAgain_Click()
 void frmNoData::cmdQuit_Click()
 {
     signalClosed();
-    m_shell.seams.endProgram();
+    m_shell.common.endProgram();
+    reject();
 }
 
 void frmNoData::cmdDetails_Click()

@@ -251,11 +251,11 @@ bool frmSettings::loadSettingsOf(const QString &user, bool offerToMake)
             MessageButtons::YesNo);
         if (make != MessageAnswer::Yes)
             return false;
-        c.LoadUserSettings(u"TEACHER.VZ"_s);
-        if (!c.SaveUserSettings(file, 1))
+        if (!c.LoadUserSettings(u"TEACHER.VZ"_s) || !c.SaveUserSettings(file, 1))
             return false;
     }
-    c.LoadUserSettings(file);
+    if (!c.LoadUserSettings(file))
+        return false;
     c.CurrentSettings = c.LoadedSettings;
     return true;
 }
@@ -348,7 +348,8 @@ void frmSettings::backToGame()
     {
         BusyPointer busy(m_shell.seams);
         const bool own = c.GlobalSettings.UserMode == 3 && c.UserName != u"Unknown";
-        c.LoadUserSettings(own ? settingsFileOf(c.UserName) : u"TEACHER.VZ"_s);
+        if (!c.LoadUserSettings(own ? settingsFileOf(c.UserName) : u"TEACHER.VZ"_s))
+            return;
         c.CurrentSettings = c.LoadedSettings;
     }
     if (FrameWindow *frame = m_shell.frame())

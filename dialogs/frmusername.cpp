@@ -114,7 +114,7 @@ bool frmUserName::handleKey(int key)
 {
     if (key == Qt::Key_F3 || key == Qt::Key_Escape) {
         if (m_startUp) {
-            m_shell.seams.endProgram();
+            endStartUp();
         } else if (!cmdCancel->isHidden()) {
             QDialog::reject();
         }
@@ -141,11 +141,18 @@ bool frmUserName::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// F3, ESC or the close box at start-up: nobody signs in, the program ends.
+void frmUserName::endStartUp()
+{
+    m_shell.common.endProgram();
+    QDialog::reject();
+}
+
 void frmUserName::reject()
 {
     // The window's close box: only where a key would leave it too.
     if (m_startUp)
-        m_shell.seams.endProgram();
+        endStartUp();
     else if (!cmdCancel->isHidden())
         QDialog::reject();
 }
@@ -153,6 +160,8 @@ void frmUserName::reject()
 void signInWindow(Shell &shell)
 {
     frmUserName window(shell, nullptr);
+    if (shell.common.ended()) // the users list could not be read
+        return;
     shell.seams.execModal(window);
 }
 
@@ -160,6 +169,8 @@ QString chooseUserWindow(Shell &shell, const QString &prompt)
 {
     shell.common.MessageChannel = prompt;
     frmUserName window(shell, shell.frame());
+    if (shell.common.ended())
+        return {};
     shell.seams.execModal(window);
     return window.chosen() ? shell.common.UserName : QString();
 }

@@ -23,8 +23,6 @@ public:
     void CmdOK_Click();
 
     bool startUpUse() const { return m_startUp; }
-    // F3, ESC and ENTER, whichever control has the focus; true when taken.
-    bool handleKey(int key);
     bool chosen() const { return m_chosen; }
 
     QLabel *Label1;
@@ -39,6 +37,10 @@ protected:
     void reject() override;
 
 private:
+    // F3, ESC and ENTER, whichever control has the focus; true when taken.
+    bool handleKey(int key);
+    void endStartUp();
+
     Shell &m_shell;
     bool m_startUp = false;
     bool m_chosen = false;

@@ -110,11 +110,15 @@ void FrameWindow::Form_Load()
             c.WarningKind = u"Colour"_s;
             frmWarning warning(m_shell, this);
             s.execModal(warning);
+            if (c.ended())
+                return;
         }
         if (c.GlobalSettings.FontWarningOff == 0 && !s.arialAvailable()) {
             c.WarningKind = u"Font"_s;
             frmWarning warning(m_shell, this);
             s.execModal(warning);
+            if (c.ended())
+                return;
         }
     }
     c.UserName = u"Unknown"_s;
@@ -123,12 +127,15 @@ void FrameWindow::Form_Load()
         m_shell.unloadSplash();
         if (m_shell.signIn)
             m_shell.signIn(m_shell);
+        if (c.ended())
+            return;
     }
     const QDateTime now = s.now();
     c.SessionStartText = sessionStartText(now.time().hour(), now.time().minute(), now.date().day(), now.date().month(),
                                           now.date().year());
     c.SessionStartTime = s.clock();
-    c.LoadUserSettings(c.GlobalSettings.UserMode == 3 ? c.NameToStem(c.UserName) + u".VZ"_s : u"TEACHER.VZ"_s);
+    if (!c.LoadUserSettings(c.GlobalSettings.UserMode == 3 ? c.NameToStem(c.UserName) + u".VZ"_s : u"TEACHER.VZ"_s))
+        return;
     c.CurrentSettings = c.LoadedSettings;
     c.Initialised = 1;
 }

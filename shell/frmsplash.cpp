@@ -109,7 +109,8 @@ void frmSplash::Form_Load()
         c.VersionText = u"Version 3.10 December 2010"_s;
         m_shell.seams.seedFromClock();
         c.DataDir = c.ProgramDir;
-        c.LoadGlobalSettings();
+        if (!c.LoadGlobalSettings())
+            return;
         const QString setting = c.GlobalSettings.DataDirSetting.trimmed();
         c.GlobalSettings.DataDirSetting = setting;
         if (setting.isEmpty()) {

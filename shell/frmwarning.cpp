@@ -84,7 +84,7 @@ void frmWarning::Command1_Click()
 
 void frmWarning::Command2_Click()
 {
-    m_shell.seams.quitNow();
+    m_shell.quitNow();
 }
 
 } // namespace vz

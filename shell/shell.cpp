@@ -40,6 +40,8 @@ void Shell::start()
 {
     m_splash = new frmSplash(*this);
     m_splash->Form_Load();
+    if (common.ended())
+        return;
     m_splash->show();
 }
 
@@ -48,7 +50,15 @@ void Shell::showFrame()
     if (!m_frame)
         m_frame = new FrameWindow(*this);
     m_frame->Form_Load();
+    if (common.ended())
+        return;
     m_frame->show();
+}
+
+void Shell::quitNow()
+{
+    common.endedWithoutClosing();
+    seams.quitNow();
 }
 
 void Shell::unloadSplash()
@@ -121,6 +131,9 @@ int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, const 
     if (setUp)
         setUp(shell);
     shell.start();
+    // Ended before the event loop ran: a fatal error at start-up.
+    if (shell.common.ended())
+        return 0;
     return app.exec();
 }
 

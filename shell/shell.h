@@ -43,6 +43,8 @@ public:
     void start();
     // Unloads the title screen once the game window is there.
     void unloadSplash();
+    // "No - quit": the program ends at once, without its closing work.
+    void quitNow();
     void showAboutBox();
 
     // The help viewer's three commands.

@@ -1,5 +1,7 @@
 #include "shellseams.h"
 
+#include "common.h"
+
 #include "qtsoundchannel.h"
 
 #include <QApplication>
@@ -14,6 +16,14 @@
 #include <cstdlib>
 
 namespace vz {
+
+void ShellSeams::showNoData(Common &common)
+{
+    if (noDataWindow)
+        noDataWindow(common);
+    else
+        common.endProgram();
+}
 
 QtShellSeams::QtShellSeams()
 {
@@ -82,8 +92,8 @@ void QtShellSeams::endProgram()
 {
     if (closingWork)
         closingWork();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // Every event loop stops, modal windows' too, once its caller returns.
+    QCoreApplication::exit(0);
 }
 
 int QtShellSeams::execModal(QDialog &dialog)
@@ -103,8 +113,7 @@ std::unique_ptr<SoundChannel> QtShellSeams::makeSoundChannel()
 
 void QtShellSeams::quitNow()
 {
-    std::fflush(nullptr);
-    std::_Exit(0);
+    QCoreApplication::exit(0);
 }
 
 QSize QtShellSeams::screenPixels()

@@ -22,8 +22,9 @@ public:
     virtual int execModal(QDialog &dialog) = 0;
     virtual QDateTime now() = 0;
     virtual std::unique_ptr<SoundChannel> makeSoundChannel() = 0;
-    // Ends at once, without the frame's closing work ("No - quit").
-    [[noreturn]] virtual void quitNow() = 0;
+    // Asks the program to end at once, without the frame's closing work
+    // ("No - quit"); returns like endProgram.
+    virtual void quitNow() = 0;
 
     // Screen metrics.
     virtual QSize screenPixels() = 0;
@@ -37,13 +38,7 @@ public:
     // The missing-data window; set by the program.
     std::function<void(Common &)> noDataWindow;
 
-    void showNoData(Common &common) override
-    {
-        if (noDataWindow)
-            noDataWindow(common);
-        else
-            endProgram();
-    }
+    void showNoData(Common &common) override;
 };
 
 // The seams of a running program: Qt's clock, screen, dialogs and sound.
@@ -58,11 +53,11 @@ public:
     void setBusy(bool busy) override;
     void resetPointer() override;
     MessageAnswer message(MessageIcon icon, const QString &title, const QString &text, MessageButtons buttons) override;
-    [[noreturn]] void endProgram() override;
+    void endProgram() override;
     int execModal(QDialog &dialog) override;
     QDateTime now() override;
     std::unique_ptr<SoundChannel> makeSoundChannel() override;
-    [[noreturn]] void quitNow() override;
+    void quitNow() override;
     QSize screenPixels() override;
     double twipsPerPixelX() override;
     double twipsPerPixelY() override;

@@ -146,6 +146,8 @@ void StoryForm::Form_Load()
     while (!tryStartUp()) {
         c.MessageChannel = u"STARTUPGREEN"_s;
         m_shell.seams.showNoData(c);
+        if (c.ended())
+            return;
         BusyPointer waiting(m_shell.seams);
         repaint();
         const float t0 = float(std::nearbyint(m_shell.seams.clock()));
@@ -155,18 +157,24 @@ void StoryForm::Form_Load()
     if (!sameFolder(c.DataDir, d0)) {
         c.MessageChannel = u"AGAIN"_s;
         m_shell.seams.showNoData(c);
+        if (c.ended())
+            return;
         if (c.MessageChannel == u"YES") {
             c.GlobalSettings.DataDirSetting = c.DataDir;
             c.SaveGlobalSettings(1);
         }
     }
     c.StoryTitle = c.LookupStory(c.StoryStem);
-    if (c.StoryTitle.isEmpty())
+    if (c.StoryTitle.isEmpty()) {
         c.FatalError(QString(), u"badstart"_s);
+        return;
+    }
     setWindowTitle(c.StoryTitle);
-    ReadStoryFile();
+    if (!ReadStoryFile())
+        return;
     PageNumber = 1;
-    loadDib();
+    if (!loadDib())
+        return;
     LayoutPage();
     ShowPage();
 }
@@ -220,20 +228,25 @@ bool StoryForm::tryStartUp()
     return ok;
 }
 
-void StoryForm::ReadStoryFile()
+bool StoryForm::ReadStoryFile()
 {
-    m_shell.common.ReadStoryFile(Pages);
+    if (!m_shell.common.ReadStoryFile(Pages))
+        return false;
     PageCount = Pages.PageCount;
+    return true;
 }
 
-void StoryForm::loadDib()
+bool StoryForm::loadDib()
 {
     const QString stem = m_shell.common.StoryStem;
     const QString path = m_shell.common.FindFile(u"BMPS\\"_s + stem + u"\\"_s + stem + u".DIB"_s, 1);
+    if (m_shell.common.ended())
+        return false;
     const QImage dib = loadPicture(path, "BMP");
     if (!dib.isNull()) // a picture that does not load is passed over
         DIBholder->setPixmap(QPixmap::fromImage(dib));
     DIBholder->setGeometry(0, 0, 1, 1);
+    return true;
 }
 
 void StoryForm::openStory(const QString &fileName)
@@ -244,9 +257,11 @@ void StoryForm::openStory(const QString &fileName)
     c.StoryStem = dot >= 0 ? fileName.left(dot) : fileName;
     c.StoryTitle = c.LookupStory(c.StoryStem);
     setWindowTitle(c.StoryTitle);
-    ReadStoryFile();
+    if (!ReadStoryFile())
+        return;
     PageNumber = 1;
-    loadDib();
+    if (!loadDib())
+        return;
     DIBholder->show();
     ShowPage();
 }
@@ -287,12 +302,14 @@ void StoryForm::cmdNext_Click()
     ShowPage();
 }
 
-void StoryForm::showFirstPagePicture()
+bool StoryForm::showFirstPagePicture()
 {
     Common &c = m_shell.common;
     const StoryPage &first = Pages.page(1);
     const QString name = u"BMPS\\"_s + c.StoryStem + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s;
     const QString path = c.FindFile(name, 1);
+    if (c.ended())
+        return false;
     // The story's picture comes back at every title and end page: it is read
     // once and scaled once for its place.
     if (path != m_storyPicturePath || m_storyPicture.isNull()) {
@@ -300,8 +317,10 @@ void StoryForm::showFirstPagePicture()
         m_storyPicturePath = path;
         m_storyPictureShown = QPixmap();
     }
-    if (m_storyPicture.isNull())
+    if (m_storyPicture.isNull()) {
         c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, name) : path, u"file"_s);
+        return false;
+    }
     // A picture that is not stretched is not moved with the scale either.
     const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
     QRect place(QPoint(twipsToPixels(first.PageLeft, tx), twipsToPixels(first.PageTop, ty)), m_storyPicture.size());
@@ -318,6 +337,7 @@ void StoryForm::showFirstPagePicture()
     Picframe->setPixmap(m_storyPictureShown);
     Picframe->setGeometry(place);
     Picframe->show();
+    return true;
 }
 
 void StoryForm::showTitlePage(const TwipRect &credits)

@@ -31,7 +31,7 @@ public:
     virtual void LayoutPage() = 0;
     virtual void ShowPage() = 0;
 
-    void ReadStoryFile();
+    bool ReadStoryFile(); // false after a fatal error
     void cmdStart_Click();
     void cmdNext_Click();
     void cmdNewBook_Click();
@@ -79,7 +79,7 @@ protected:
     virtual void hideQuestion() = 0;
 
     // The title and end pages: the story's first-page picture.
-    void showFirstPagePicture();
+    bool showFirstPagePicture(); // false after a fatal error
     // The title page's lines and buttons; credits is where the program's
     // name stands.
     void showTitlePage(const TwipRect &credits);
@@ -100,7 +100,7 @@ protected:
 
 private:
     bool tryStartUp();
-    void loadDib();
+    bool loadDib();
 
     QMenu *m_file;
     QMenu *m_settings;

@@ -13,11 +13,6 @@
 
 namespace vz::test {
 
-// Thrown where the program ends at once, without its closing work.
-struct ProgramQuit : std::runtime_error {
-    ProgramQuit() : std::runtime_error("program quit") {}
-};
-
 // A sound channel that writes each command it gets into a shared list.
 class RecordingSoundChannel : public SoundChannel {
 public:
@@ -61,12 +56,13 @@ public:
     {
         return std::make_unique<RecordingSoundChannel>(sounds, channels++);
     }
-    [[noreturn]] void quitNow() override { throw ProgramQuit(); }
-    [[noreturn]] void endProgram() override
+    int quit = 0; // times the program was asked to end without its closing work
+    void quitNow() override { ++quit; }
+    void endProgram() override
     {
         if (closingWork)
             closingWork();
-        throw ProgramEnded();
+        ++ended;
     }
     QSize screenPixels() override { return screen; }
     double twipsPerPixelX() override { return twipsPerPixel; }

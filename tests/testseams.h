@@ -25,11 +25,6 @@ namespace vz::test {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Thrown where the program would end, so that a test can see how it ended.
-struct ProgramEnded : std::runtime_error {
-    ProgramEnded() : std::runtime_error("program ended") {}
-};
-
 struct ShownMessage {
     MessageIcon icon;
     QString title;
@@ -52,6 +47,7 @@ public:
     int noDataShown = 0;
     int busyDepth = 0;
     int idles = 0;
+    int ended = 0; // times the program was asked to end
 
     float clock() override
     {
@@ -95,9 +91,9 @@ public:
         if (onNoData)
             onNoData(common);
         else
-            endProgram();
+            common.endProgram();
     }
-    [[noreturn]] void endProgram() override { throw ProgramEnded(); }
+    void endProgram() override { ++ended; }
 };
 
 using ScriptedSeams = BasicScriptedSeams<Seams>;

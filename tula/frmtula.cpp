@@ -130,8 +130,8 @@ void frmTula::ShowPage()
         cmdStart->hide();
     }
     const bool endPage = PageNumber == PageCount;
-    if ((PageNumber == 1 || endPage) && Pages.page(1).PageLeft > 0)
-        showFirstPagePicture();
+    if ((PageNumber == 1 || endPage) && Pages.page(1).PageLeft > 0 && !showFirstPagePicture())
+        return;
     if (PageNumber == 1) {
         showTitlePage({3000, 5850, 4350, 660});
     } else if (!Resizing) {

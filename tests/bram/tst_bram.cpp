@@ -356,7 +356,8 @@ void TestBram::unknownStoryCannotStart()
 {
     BramGame g;
     g.writeStory(u"60zzz"_s); // green by number, unknown to the catalogue
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start());
+    g.start();
+    QCOMPARE(g.seams.ended, 1);
     QCOMPARE(g.seams.messages.last().title, QString(u"Unable to start"_s));
 }
 
@@ -458,7 +459,8 @@ void TestBram::recovery()
         QTest::mouseClick(answer == u"yes" ? w.cmdAgain : w.cmdDetails, Qt::LeftButton);
     };
     if (answer == u"quit") {
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, g.start(missing));
+        g.start(missing);
+        QCOMPARE(g.seams.ended, 1);
         QCOMPARE(requests, QStringList{u"STARTUPGREEN"_s});
         return;
     }

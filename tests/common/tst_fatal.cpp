@@ -77,7 +77,9 @@ void TestFatal::fatalErrorShowsOneBoxAndEnds()
         void resetPointer() override { reset = messages.isEmpty(); }
     } seams;
     Common common(ProgramTraits::tula(), seams);
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, common.FatalError(QStringLiteral("abc"), QStringLiteral("oops")));
+    common.FatalError(QStringLiteral("abc"), QStringLiteral("oops"));
+    QVERIFY(common.ended());
+    QCOMPARE(seams.ended, 1);
     QVERIFY(seams.reset);
     QCOMPARE(seams.messages.size(), 1);
     QCOMPARE(seams.messages[0].title, QStringLiteral("Sentences"));

@@ -242,9 +242,10 @@ void TestSettings::unreadableSettingsAreFatal()
     // A real file outside the program directory that the name would reach.
     Scratch::write(scratch.dir.path() + QStringLiteral("/..VZ"), QByteArray(214, ' '));
     if (file == u"GLOBSET.VZ")
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, common.LoadGlobalSettings());
+        QVERIFY(!common.LoadGlobalSettings());
     else
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, common.LoadUserSettings(file));
+        QVERIFY(!common.LoadUserSettings(file));
+    QCOMPARE(seams.ended, 1);
     QCOMPARE(seams.messages.size(), 1);
     const ShownMessage &m = seams.messages.first();
     QCOMPARE(m.title, QStringLiteral("Sentences"));

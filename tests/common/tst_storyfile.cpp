@@ -316,7 +316,8 @@ void TestStoryFile::readStoryFile()
         QCOMPARE(pages.page(16).PagePicture, QByteArray());
         return;
     }
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, common.ReadStoryFile(pages));
+    QVERIFY(!common.ReadStoryFile(pages));
+    QCOMPARE(seams.ended, 1);
     QCOMPARE(seams.messages.size(), 1);
     const QString path = QDir::toNativeSeparators(scratch.dataDir() + QStringLiteral("/DATA/") + stem
                                                   + QStringLiteral(".DAT"));

@@ -107,7 +107,8 @@ void TestTrackLog::unreadableUsersListIsFatal()
     LogFixture f;
     if (exists)
         Scratch::write(f.scratch.prog(QStringLiteral("USERS.VZ")), file);
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.common.LoadUserList());
+    QVERIFY(!f.common.LoadUserList());
+    QCOMPARE(f.seams.ended, 1);
     QCOMPARE(f.seams.messages.size(), 1);
     QCOMPARE(f.seams.messages[0].text,
              QStringLiteral("Fatal error.\r\n\r\nThis file is missing or unavailable:\r\n\r\n")

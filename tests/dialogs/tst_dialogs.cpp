@@ -319,9 +319,12 @@ void TestDialogs::signInKeys()
         Dialogs d;
         d.c().MessageChannel = signInPrompt(*d.shell);
         frmUserName window(*d.shell);
-        // Leaving ends the program (through the frame's closing work); the
-        // key is given to the window directly, as the program ends inside it.
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window.handleKey(key));
+        window.show();
+        // Leaving ends the program, through the frame's closing work.
+        QTest::keyClick(window.listnames, Qt::Key(key));
+        QCOMPARE(d.seams.ended, 1);
+        QVERIFY(d.c().ended());
+        QVERIFY(!window.chosen());
     }
 }
 

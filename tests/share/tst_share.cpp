@@ -485,7 +485,7 @@ void TestShare::readOnlyShare()
     Shell shell(ProgramTraits::bram(), seams, share + QStringLiteral("/inst"), QString(),
                 [](Shell &s) { return new frmBram(s, builtInWordStartTable()); });
     installDialogs(shell);
-    try {
+    {
         shell.start();
         shell.splash()->TimerSplash_Timer();
         shell.frame()->Form_Activate();
@@ -497,9 +497,8 @@ void TestShare::readOnlyShare()
         QTest::mouseClick(game.lblstart[0], Qt::LeftButton);
         seams.answers = {MessageAnswer::No};
         shell.frame()->Form_Unload();
-    } catch (const ProgramEnded &) {
-        QFAIL("the program ended on the read-only share");
     }
+    QCOMPARE(seams.ended, 0); // the program did not end on the read-only share
     QStringList titles;
     for (const ShownMessage &m : std::as_const(seams.messages))
         titles << m.title;

@@ -132,7 +132,9 @@ void TestShell::missingGlobalSettingsIsFatal()
     Program p;
     p.make();
     QFile::remove(p.inst.prog(u"GLOBSET.VZ"_s));
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, p.shell->start());
+    p.shell->start();
+    QCOMPARE(p.seams.ended, 1);
+    QVERIFY(!p.shell->splash()->isVisible() && !p.shell->frame()); // it goes no further
     QCOMPARE(p.seams.messages.size(), 1);
     QVERIFY(p.seams.messages[0].text.contains(u"The settings file is missing, corrupt or unavailable:"_s));
     QVERIFY(!QFile::exists(p.inst.prog(u"GLOBSET.VZ"_s))); // nothing made in its place
@@ -263,7 +265,10 @@ void TestShell::fontWarningAndQuit()
     };
     p.make();
     p.shell->start();
-    QVERIFY_THROWS_EXCEPTION(ProgramQuit, p.shell->splash()->TimerSplash_Timer());
+    p.shell->splash()->TimerSplash_Timer();
+    QCOMPARE(p.seams.quit, 1);
+    QCOMPARE(p.seams.ended, 0); // at once, without the closing work
+    QVERIFY(!p.shell->frame()->isVisible());
     QCOMPARE(shownText, QString("This software needs the \"Arial\" font, normally supplied with Windows.  This font "
                                 "cannot be found.  Please install it.\r\n\r\nWithout it, the software will try to use "
                                 "an alternative font, but the results are not guaranteed.\r\n\r\nDo you wish to "
@@ -320,7 +325,8 @@ void TestShell::userModeDecidesTheSettingsFile()
     };
     p.shell->start();
     if (file.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, p.shell->splash()->TimerSplash_Timer());
+        p.shell->splash()->TimerSplash_Timer();
+        QCOMPARE(p.seams.ended, 1);
         QVERIFY(p.seams.messages.last().text.contains(u"SAM.VZ"_s));
         return;
     }
@@ -473,8 +479,8 @@ void TestShell::fatalErrorStillWritesTheEntry()
     Program p;
     p.inst.global.TrackingOn = 1;
     p.startToGame();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded,
-                             p.common().FatalError(kind == u"file" ? p.inst.prog(u"USERS.VZ"_s) : u""_s, kind));
+    p.common().FatalError(kind == u"file" ? p.inst.prog(u"USERS.VZ"_s) : u""_s, kind);
+    QCOMPARE(p.seams.ended, 1);
     QCOMPARE(p.seams.messages.size(), 1);
     QCOMPARE(p.seams.messages[0].title, kind == u"file" ? QString(u"Blendwise"_s) : QString(u"Unable to start"_s));
     QVERIFY(p.inst.logText().contains("Log for Unknown"));

@@ -52,7 +52,7 @@ int frmBram::speakingMode() const
 
 bool frmBram::prepareSounds()
 {
-    openSound(m_shell.frame()->MM_No(), JoinPath(m_shell.common.DataDir, u"WAVS\\CLICK.WAV"_s));
+    openSound(m_shell.frame()->MM_No(), JoinPath(m_shell.common.DataDir(), u"WAVS\\CLICK.WAV"_s));
     return true;
 }
 
@@ -69,7 +69,7 @@ void frmBram::hideQuestion()
 void frmBram::LoadQuestion()
 {
     Common &c = m_shell.common;
-    Round.load(m_table, c.StoryStem, PageNumber, lblsentence[0]->font().family() == u"Arial",
+    Round.load(m_table, c.StoryStem(), PageNumber, lblsentence[0]->font().family() == u"Arial",
                [this] { return m_shell.seams.random(); });
     if (Round.PageCount > 0)
         PageCount = Round.PageCount;
@@ -83,7 +83,7 @@ void frmBram::LoadQuestion()
 
 void frmBram::LayoutPage()
 {
-    const float sp = m_shell.common.ScaleFactors[2];
+    const float sp = m_shell.common.ScaleFactors()[2];
     layOutFrame(5850); // the instruction band
 
     // The window's own face, only for measuring.

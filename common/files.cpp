@@ -155,20 +155,22 @@ QString nativePath(const QString &pathText)
     return QDir::toNativeSeparators(text);
 }
 
-std::optional<QByteArray> readFileBytes(const QString &pathText, qint64 maxBytes)
+FileRead readFile(const QString &pathText, qint64 maxBytes)
 {
     const QString real = resolveExisting(pathText);
     if (real.isEmpty())
-        return std::nullopt;
+        return {{}, ReadError::Missing};
     QFile file(real);
     if (!QFileInfo(real).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {{}, ReadError::Unreadable};
     if (file.size() > maxBytes)
-        return std::nullopt;
+        return {{}, ReadError::TooLarge};
     QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    if (file.error() != QFileDevice::NoError)
+        return {{}, ReadError::Unreadable};
+    if (bytes.size() > maxBytes)
+        return {{}, ReadError::TooLarge};
+    return {std::move(bytes), ReadError::None};
 }
 
 bool replaceFileAtomically(const QString &pathText, const QByteArray &bytes)

@@ -26,9 +26,19 @@ bool sameFolder(const QString &a, const QString &b);
 // Shows a path text the way the platform writes paths.
 QString nativePath(const QString &pathText);
 
-// Whole-file access for the small files of the system. A file larger than
-// maxBytes is not read (nothing is returned).
-std::optional<QByteArray> readFileBytes(const QString &pathText, qint64 maxBytes);
+// Why a file could not be read: every reader says it, so that no caller
+// looks at the disk again to guess.
+enum class ReadError { None, Missing, TooLarge, Unreadable };
+
+// A whole small file of the system, or why it could not be read.
+struct FileRead {
+    QByteArray bytes;
+    ReadError error = ReadError::None;
+    bool ok() const { return error == ReadError::None; }
+};
+
+// Reads a whole file; one larger than maxBytes is not read.
+FileRead readFile(const QString &pathText, qint64 maxBytes);
 
 // Replaces a file's content by writing a temporary file beside it and
 // renaming it over the old one, so that a crash never leaves a torn record.

@@ -1,6 +1,6 @@
 #include "sessionlog.h"
 
-#include "common.h"
+#include "commonmodule.h"
 #include "numbers.h"
 #include "tracklog.h"
 
@@ -40,7 +40,7 @@ bool writeSessionEntry(Common &common, const QString &entry)
     for (;;) {
         for (int attempt = 0; attempt < 6; ++attempt) {
             BusyPointer busy(seams);
-            if (common.AppendSessionToLog(entry, common.UserName) == -1)
+            if (common.AppendSessionToLog(entry, common.UserName()) == -1)
                 return true;
             // Another program may be writing its own entry: wait a little,
             // a different little each time, before trying again.

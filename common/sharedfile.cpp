@@ -550,39 +550,37 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
     return result;
 }
 
-std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
-                                         LockWaiter &waiter)
+FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, LockWaiter &waiter)
 {
     qint64 start = -1;
     for (;;) {
-        if (std::optional<QByteArray> bytes = readFileBytes(filePath, maxBytes))
-            return bytes;
+        FileRead read = readFile(filePath, maxBytes);
         // Too large is for good; missing or refused may pass in a moment.
-        const QString real = resolveExisting(filePath);
-        if (!real.isEmpty() && QFileInfo(real).size() > maxBytes)
-            return std::nullopt;
+        if (read.ok() || read.error == ReadError::TooLarge)
+            return read;
         const qint64 now = waiter.elapsedMs();
         if (start < 0)
             start = now;
-        if (now - start >= WholeReadWaitMs)
+        if (now - start >= WholeReadWaitMs) {
+            if (read.error != ReadError::Missing || lockPath.isEmpty() || resolveForWrite(filePath).isEmpty())
+                return read;
             break;
+        }
         waiter.pause(100);
     }
     // Still missing: a writer may have died halfway through replacing it.
-    if (!lockPath.isEmpty() && !fileExists(filePath) && !resolveForWrite(filePath).isEmpty()) {
-        bool found = false;
-        SharedFileUpdate update{lockPath,
-                                filePath,
-                                maxBytes,
-                                [&](const std::optional<QByteArray> &before) {
-                                    found = before.has_value();
-                                    return std::optional<QByteArray>();
-                                },
-                                {}};
-        if (updateSharedFile(update, waiter) == UpdateResult::Unchanged && found)
-            return readFileBytes(filePath, maxBytes);
-    }
-    return std::nullopt;
+    bool found = false;
+    SharedFileUpdate update{lockPath,
+                            filePath,
+                            maxBytes,
+                            [&](const std::optional<QByteArray> &before) {
+                                found = before.has_value();
+                                return std::optional<QByteArray>();
+                            },
+                            {}};
+    if (updateSharedFile(update, waiter) == UpdateResult::Unchanged && found)
+        return readFile(filePath, maxBytes);
+    return {{}, ReadError::Missing};
 }
 
 } // namespace vz

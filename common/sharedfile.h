@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -134,7 +136,6 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
 // client is renaming, so a file that cannot be read is tried again for a
 // while; a new file that a writer which died there left under its
 // temporary name is put back in place.
-std::optional<QByteArray> readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
-                                         LockWaiter &waiter);
+FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, LockWaiter &waiter);
 
 } // namespace vz

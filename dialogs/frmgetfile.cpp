@@ -98,7 +98,7 @@ void frmGetfile::Form_Load()
             continue;
         list->addItem(title);
         StoryFiles << f;
-        if (!c.StoryStem.isEmpty() && f.left(c.StoryStem.size()).compare(c.StoryStem, Qt::CaseInsensitive) == 0)
+        if (!c.StoryStem().isEmpty() && f.left(c.StoryStem().size()).compare(c.StoryStem(), Qt::CaseInsensitive) == 0)
             select = list->count() - 1;
     }
     if (select >= 0)
@@ -143,7 +143,7 @@ QString chooseStoryWindow(Shell &shell)
 {
     Common &c = shell.common;
     c.MessageChannel = u"RESTRICT49:64"_s;
-    c.ChooserPath = JoinPath(c.DataDir, u"DATA"_s);
+    c.ChooserPath = JoinPath(c.DataDir(), u"DATA"_s);
     c.ChooserPattern = u"*.DAT"_s;
     {
         frmGetfile window(shell, shell.frame());

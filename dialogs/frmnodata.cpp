@@ -78,7 +78,7 @@ void frmNoData::Form_Load()
     m_shell.seams.resetPointer();
     const QSize screen = m_shell.seams.screenPixels();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-    Text1->setText(c.DataDir);
+    Text1->setText(c.DataDir());
     Text1->hide();
     m_request = c.MessageChannel;
     const QString crlf = c.CrLf, para = crlf + crlf;
@@ -95,7 +95,7 @@ void frmNoData::Form_Load()
         m_prompt = Prompt::Success;
         lblInstr->setText(
             u"SUCCESS!"_s + para + u"The file was found at the new data directory which you gave, namely"_s + para
-            + c.DataDir + para
+            + c.DataDir() + para
             + u"Do you want to save this change, and use this new directory PERMANENTLY as the data directory?"_s + para
             + u"(If you answer \"No\", the change will apply for this session only.)"_s);
         cmdQuit->hide();
@@ -124,7 +124,7 @@ void frmNoData::cmdAgain_Click()
     if (m_prompt == Prompt::Success) {
         c.MessageChannel = u"YES"_s;
     } else {
-        c.DataDir = Text1->text().toUpper().trimmed();
+        c.setDataDir(Text1->text().toUpper().trimmed());
         c.MessageChannel = u"AGAIN"_s;
     }
     signalClosed();
@@ -150,7 +150,7 @@ void frmNoData::cmdDetails_Click()
     Text1->show();
     cmdDetails->hide();
     const QString crlf = c.CrLf, para = crlf + crlf;
-    const QString dataDir = c.DataDir.toUpper();
+    const QString dataDir = c.DataDir().toUpper();
     if (m_prompt == Prompt::Green) {
         lblInstr->setText(u"Various data files are missing."_s + para + u"The expected location is"_s + crlf + dataDir
                           + para + u"One possibility is that network or CD drive letters have changed.  "_s
@@ -160,7 +160,7 @@ void frmNoData::cmdDetails_Click()
     } else {
         lblInstr->setText(u"The file that cannot be found is"_s + crlf + m_request + para
                           + u"The expected location is the data directory"_s + crlf + dataDir + crlf
-                          + u"or the installation directory"_s + crlf + c.ProgramDir.toUpper() + crlf
+                          + u"or the installation directory"_s + crlf + c.ProgramDir().toUpper() + crlf
                           + u"(These may be the same.)"_s + para
                           + u"To try another location (for example if network or CD drive letters have been altered), "
                             "type it in the box below then click on \"Try again\".  If you are using a CD in drive E: "

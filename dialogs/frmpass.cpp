@@ -125,7 +125,7 @@ void frmPass::reject()
 bool passwordGate(Shell &shell)
 {
     Common &c = shell.common;
-    if (c.UserName == u"Teacher" || storedPassword(shell).isEmpty())
+    if (c.UserName() == u"Teacher" || storedPassword(shell).isEmpty())
         return true;
     c.PasswordResult = 0;
     frmPass window(shell, shell.frame());

@@ -127,7 +127,7 @@ QString frmSettings::settingsFileOf(const QString &user) const
 void frmSettings::Form_Load()
 {
     Common &c = m_shell.common;
-    EditedUser = c.UserName == u"Unknown" ? u"Teacher"_s : c.UserName;
+    EditedUser = c.UserName() == u"Unknown" ? u"Teacher"_s : c.UserName();
     SettingsLoading = -1;
     SettingsChanged = 0;
     layOut();
@@ -190,7 +190,7 @@ void frmSettings::relayout()
 
 void frmSettings::fillControls()
 {
-    const ProgramSlot &slot = m_shell.common.CurrentSettings.ProgramSlot[size_t(m_shell.common.traits().slot)];
+    const ProgramSlot &slot = m_shell.common.CurrentSettings().ProgramSlot[size_t(m_shell.common.traits().slot)];
     const QString wanted = (slot.Story.trimmed() + u".DAT"_s).toUpper();
     int entry = 0;
     for (int r = 0; r < StoryFiles.size(); ++r)
@@ -211,13 +211,13 @@ void frmSettings::fillControls()
 void frmSettings::readControls()
 {
     Common &c = m_shell.common;
-    ProgramSlot &slot = c.CurrentSettings.ProgramSlot[size_t(c.traits().slot)];
+    ProgramSlot slot = c.slot();
     // With no story to offer, the stored story stays as it is.
     const int entry = combo_file->currentIndex();
     if (entry >= 0 && entry < StoryFiles.size()) {
         const QString stem = StoryFiles[entry].chopped(4);
         slot.Story = stem;
-        c.StoryStem = stem;
+        c.setStory(stem);
     }
     int32_t options = 0;
     if (!Check3D1->isChecked())
@@ -229,6 +229,7 @@ void frmSettings::readControls()
             options += 4;
     }
     slot.Options = options;
+    c.setSlot(slot);
 }
 
 void frmSettings::changed()
@@ -251,12 +252,14 @@ bool frmSettings::loadSettingsOf(const QString &user, bool offerToMake)
             MessageButtons::YesNo);
         if (make != MessageAnswer::Yes)
             return false;
-        if (!c.LoadUserSettings(u"TEACHER.VZ"_s) || !c.SaveUserSettings(file, 1))
+        const std::optional<UserSettings> teacher = c.LoadUserSettings(u"TEACHER.VZ"_s);
+        if (!teacher || !c.SaveUserSettings(file, *teacher, 1))
             return false;
     }
-    if (!c.LoadUserSettings(file))
+    const std::optional<UserSettings> settings = c.LoadUserSettings(file);
+    if (!settings)
         return false;
-    c.CurrentSettings = c.LoadedSettings;
+    c.useSettings(*settings);
     return true;
 }
 
@@ -274,22 +277,15 @@ bool frmSettings::saveTo(const QString &user)
     BusyPointer busy(m_shell.seams);
     // Only this program's slot is ours: the rest of the record stays as the
     // file holds it (another program, or another child, may own it).
-    const int k = c.traits().slot;
-    const ProgramSlot mine = c.CurrentSettings.ProgramSlot[size_t(k)];
-    c.LoadedSettings = c.CurrentSettings;
-    if (const std::optional<QByteArray> bytes = readFileBytes(c.programFile(file), 64 * 1024))
-        if (const std::optional<UserSettings> onDisk = decodeUserSettings(*bytes))
-            c.LoadedSettings = *onDisk;
-    c.LoadedSettings.ProgramSlot[size_t(k)] = mine;
-    return c.SaveUserSettings(file, 1);
+    return c.SaveProgramSlot(file, 1);
 }
 
 QString frmSettings::pickUser(const QString &prompt)
 {
     Common &c = m_shell.common;
-    const QString signedIn = c.UserName;
+    const QString signedIn = c.UserName();
     const QString chosen = chooseUserWindow(m_shell, prompt);
-    c.UserName = signedIn;
+    c.setUserName(signedIn);
     return chosen;
 }
 
@@ -347,10 +343,12 @@ void frmSettings::backToGame()
     Common &c = m_shell.common;
     {
         BusyPointer busy(m_shell.seams);
-        const bool own = c.GlobalSettings.UserMode == 3 && c.UserName != u"Unknown";
-        if (!c.LoadUserSettings(own ? settingsFileOf(c.UserName) : u"TEACHER.VZ"_s))
+        const bool own = c.GlobalSettings.UserMode == 3 && c.UserName() != u"Unknown";
+        const std::optional<UserSettings> settings = c.LoadUserSettings(own ? settingsFileOf(c.UserName())
+                                                                            : u"TEACHER.VZ"_s);
+        if (!settings)
             return;
-        c.CurrentSettings = c.LoadedSettings;
+        c.useSettings(*settings);
     }
     if (FrameWindow *frame = m_shell.frame())
         frame->loadGameForm();

@@ -94,8 +94,8 @@ void frmUserName::CmdOK_Click()
     if (selected.isEmpty())
         return;
     QListWidgetItem *item = selected.first();
-    c.UserName = item->text();
-    if (m_startUp && c.UserName == u"Teacher" && !storedPassword(m_shell).isEmpty()) {
+    c.setUserName(item->text());
+    if (m_startUp && c.UserName() == u"Teacher" && !storedPassword(m_shell).isEmpty()) {
         c.PasswordResult = 0;
         frmPass password(m_shell, this);
         m_shell.seams.execModal(password);
@@ -172,7 +172,7 @@ QString chooseUserWindow(Shell &shell, const QString &prompt)
     if (shell.common.ended())
         return {};
     shell.seams.execModal(window);
-    return window.chosen() ? shell.common.UserName : QString();
+    return window.chosen() ? shell.common.UserName() : QString();
 }
 
 } // namespace vz

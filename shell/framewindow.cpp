@@ -121,7 +121,7 @@ void FrameWindow::Form_Load()
                 return;
         }
     }
-    c.UserName = u"Unknown"_s;
+    c.setUserName(u"Unknown"_s);
     if (c.GlobalSettings.UserMode & 1) {
         c.MessageChannel = u"What"_s + c.CrLf + u"is your name?"_s;
         m_shell.unloadSplash();
@@ -131,12 +131,14 @@ void FrameWindow::Form_Load()
             return;
     }
     const QDateTime now = s.now();
-    c.SessionStartText = sessionStartText(now.time().hour(), now.time().minute(), now.date().day(), now.date().month(),
-                                          now.date().year());
-    c.SessionStartTime = s.clock();
-    if (!c.LoadUserSettings(c.GlobalSettings.UserMode == 3 ? c.NameToStem(c.UserName) + u".VZ"_s : u"TEACHER.VZ"_s))
+    c.beginSession(sessionStartText(now.time().hour(), now.time().minute(), now.date().day(), now.date().month(),
+                                    now.date().year()),
+                   s.clock());
+    const std::optional<UserSettings> settings = c.LoadUserSettings(
+        c.GlobalSettings.UserMode == 3 ? c.NameToStem(c.UserName()) + u".VZ"_s : u"TEACHER.VZ"_s);
+    if (!settings)
         return;
-    c.CurrentSettings = c.LoadedSettings;
+    c.useSettings(*settings);
     c.Initialised = 1;
 }
 
@@ -151,11 +153,9 @@ void FrameWindow::Form_Activate()
     if (c.FirstActivate == -1)
         return;
     maximise();
-    c.BaseWidth = BaseWidth;
-    c.BaseHeight = BaseHeight;
     const QSize client = clientPixels();
-    c.ScaleFactors = ScaleFactorsFor(float(client.width() * m_shell.seams.twipsPerPixelX()),
-                                     float(client.height() * m_shell.seams.twipsPerPixelY()));
+    c.setScaleFactors(ScaleFactorsFor(float(client.width() * m_shell.seams.twipsPerPixelX()),
+                                      float(client.height() * m_shell.seams.twipsPerPixelY())));
     c.FirstActivate = -1;
     loadGameForm();
     m_shell.unloadSplash();
@@ -212,13 +212,12 @@ void FrameWindow::Form_Unload()
     m_no->command(u"Close"_s);
     m_word->command(u"Close"_s);
     Common &c = m_shell.common;
-    if (c.SessionActivity.isEmpty() || c.GlobalSettings.TrackingOn != 1)
+    if (c.SessionActivity().isEmpty() || c.GlobalSettings.TrackingOn != 1)
         return;
-    const SessionEntry entry = composeSessionEntry(c.traits(), c.SessionStartText, c.SessionStartTime,
+    const SessionEntry entry = composeSessionEntry(c.traits(), c.SessionStartText(), c.SessionStartTime(),
                                                    m_shell.seams.clock());
-    c.SessionStartText = entry.startLine;
-    c.SessionActivity = entry.activityLine;
-    writeSessionEntry(c, c.SessionStartText + c.CrLf + c.SessionActivity);
+    c.finishSession(entry.startLine, entry.activityLine);
+    writeSessionEntry(c, c.SessionStartText() + c.CrLf + c.SessionActivity());
 }
 
 } // namespace vz

@@ -108,7 +108,7 @@ void frmSplash::Form_Load()
     if (c.Initialised == 0) {
         c.VersionText = u"Version 3.10 December 2010"_s;
         m_shell.seams.seedFromClock();
-        c.DataDir = c.ProgramDir;
+        c.setDataDir(c.ProgramDir());
         if (!c.LoadGlobalSettings())
             return;
         const QString setting = c.GlobalSettings.DataDirSetting.trimmed();
@@ -117,11 +117,11 @@ void frmSplash::Form_Load()
             // The command line names the data folder on the first start only.
             const QString given = m_shell.commandLine.trimmed();
             if (!given.isEmpty())
-                c.DataDir = given;
-            c.GlobalSettings.DataDirSetting = c.DataDir;
+                c.setDataDir(given);
+            c.GlobalSettings.DataDirSetting = c.DataDir();
             c.SaveGlobalSettings(0);
         } else {
-            c.DataDir = setting;
+            c.setDataDir(setting);
         }
     }
     layOut();

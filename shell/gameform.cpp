@@ -21,17 +21,17 @@ GameForm::GameForm(Shell &shell, QWidget *parent) : QWidget(parent), m_shell(she
 
 void GameForm::Form_Load()
 {
-    m_shell.common.SessionActivity = u"Yes"_s;
+    m_shell.common.setSessionActivity(u"Yes"_s);
 }
 
 int GameForm::x(double twips) const
 {
-    return twipsToPixels(twips * m_shell.common.ScaleFactors[0], m_shell.seams.twipsPerPixelX());
+    return twipsToPixels(twips * m_shell.common.ScaleFactors()[0], m_shell.seams.twipsPerPixelX());
 }
 
 int GameForm::y(double twips) const
 {
-    return twipsToPixels(twips * m_shell.common.ScaleFactors[1], m_shell.seams.twipsPerPixelY());
+    return twipsToPixels(twips * m_shell.common.ScaleFactors()[1], m_shell.seams.twipsPerPixelY());
 }
 
 void GameForm::placeTwips(QWidget *w, double left, double top, double width, double height)
@@ -47,14 +47,14 @@ void GameForm::placeTwips(QWidget *w, const TwipRect &r)
 QFont GameForm::arial(double points, bool bold) const
 {
     QFont f(u"Arial"_s);
-    f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors[2]));
+    f.setPointSizeF(std::max(1.0, points * m_shell.common.ScaleFactors()[2]));
     f.setBold(bold);
     return f;
 }
 
 void GameForm::setButtonPictures(QToolButton *next, QToolButton *start, QToolButton *book)
 {
-    const bool large = useLargeButtons(m_shell.common.ScaleFactors[2]);
+    const bool large = useLargeButtons(m_shell.common.ScaleFactors()[2]);
     const PictureClip &clip = large ? PicClipBig : PicClipSmall;
     const struct {
         QToolButton *button;
@@ -89,8 +89,8 @@ void GameForm::resizeEvent(QResizeEvent *event)
             return;
         }
     }
-    c.ScaleFactors = ScaleFactorsFor(float(width() * m_shell.seams.twipsPerPixelX()),
-                                     float(height() * m_shell.seams.twipsPerPixelY()));
+    c.setScaleFactors(ScaleFactorsFor(float(width() * m_shell.seams.twipsPerPixelX()),
+                                      float(height() * m_shell.seams.twipsPerPixelY())));
     relayout();
 }
 

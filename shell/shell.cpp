@@ -18,8 +18,8 @@ Shell::Shell(const ProgramTraits &traits, ShellSeams &seams, const QString &prog
              GameFormFactory makeGameForm)
     : common(traits, seams), seams(seams), commandLine(commandLine), makeGameForm(std::move(makeGameForm))
 {
-    common.ProgramDir = programDir;
-    common.DataDir = programDir;
+    common.setProgramDir(programDir);
+    common.setDataDir(programDir);
     // A fatal error closes the frame the usual way, so that the session is
     // still written to the log.
     seams.closingWork = [this] {
@@ -80,15 +80,15 @@ void Shell::showAboutBox()
 
 QString Shell::helpFile() const
 {
-    return JoinPath(common.ProgramDir, u"Tula.hlp"_s);
+    return JoinPath(common.ProgramDir(), u"Tula.hlp"_s);
 }
 
 HelpWindow *Shell::openHelp()
 {
     if (m_help)
         return m_help;
-    const std::optional<QByteArray> bytes = readFileBytes(helpFile(), 4 * 1024 * 1024);
-    const std::optional<HelpFile> file = bytes ? HelpFile::parse(QString::fromUtf8(*bytes)) : std::nullopt;
+    const FileRead read = readFile(helpFile(), 4 * 1024 * 1024);
+    const std::optional<HelpFile> file = read.ok() ? HelpFile::parse(QString::fromUtf8(read.bytes)) : std::nullopt;
     if (!file) {
         seams.message(MessageIcon::Warning, common.traits().title,
                       u"Help is not available: the help file"_s + common.CrLf + common.CrLf + nativePath(helpFile())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common.h"
+#include "commonmodule.h"
 #include "framewindow.h"
 #include "frmsplash.h"
 #include "helpwindow.h"

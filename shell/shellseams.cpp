@@ -1,6 +1,6 @@
 #include "shellseams.h"
 
-#include "common.h"
+#include "commonmodule.h"
 
 #include "qtsoundchannel.h"
 

@@ -102,9 +102,9 @@ QList<QMenu *> StoryForm::menus() const
     return {m_file, m_settings, m_help};
 }
 
-ProgramSlot &StoryForm::slot() const
+const ProgramSlot &StoryForm::slot() const
 {
-    return m_shell.common.CurrentSettings.ProgramSlot[size_t(m_shell.common.traits().slot)];
+    return m_shell.common.slot();
 }
 
 bool StoryForm::storiesLocked() const
@@ -114,7 +114,7 @@ bool StoryForm::storiesLocked() const
 
 bool StoryForm::picframeStretches() const
 {
-    return picturesStretch(float(m_shell.seams.twipsPerPixelX()), m_shell.common.ScaleFactors[2]);
+    return picturesStretch(float(m_shell.seams.twipsPerPixelX()), m_shell.common.ScaleFactors()[2]);
 }
 
 void StoryForm::layOutFrame(int bandTop)
@@ -142,7 +142,7 @@ void StoryForm::Form_Load()
     Common &c = m_shell.common;
     BusyPointer busy(m_shell.seams);
     m_shell.seams.seedFromClock();
-    const QString d0 = c.DataDir;
+    const QString d0 = c.DataDir();
     while (!tryStartUp()) {
         c.MessageChannel = u"STARTUPGREEN"_s;
         m_shell.seams.showNoData(c);
@@ -154,22 +154,22 @@ void StoryForm::Form_Load()
         c.waitUntil(t0 + 1.0f, 2.0f);
     }
     // Another folder was typed during the recovery: keep it for good?
-    if (!sameFolder(c.DataDir, d0)) {
+    if (!sameFolder(c.DataDir(), d0)) {
         c.MessageChannel = u"AGAIN"_s;
         m_shell.seams.showNoData(c);
         if (c.ended())
             return;
         if (c.MessageChannel == u"YES") {
-            c.GlobalSettings.DataDirSetting = c.DataDir;
+            c.GlobalSettings.DataDirSetting = c.DataDir();
             c.SaveGlobalSettings(1);
         }
     }
-    c.StoryTitle = c.LookupStory(c.StoryStem);
-    if (c.StoryTitle.isEmpty()) {
+    c.setStory(c.StoryStem());
+    if (c.StoryTitle().isEmpty()) {
         c.FatalError(QString(), u"badstart"_s);
         return;
     }
-    setWindowTitle(c.StoryTitle);
+    setWindowTitle(c.StoryTitle());
     if (!ReadStoryFile())
         return;
     PageNumber = 1;
@@ -191,12 +191,12 @@ bool StoryForm::tryStartUp()
 {
     Common &c = m_shell.common;
     bool ok = prepareSounds();
-    c.SessionActivity = u"Yes"_s;
+    c.setSessionActivity(u"Yes"_s);
     // Both folders must be there; the story files are listed by name.
     filebox.clear();
-    if (!dirExists(JoinPath(c.DataDir, u"\\BMPS"_s)))
+    if (!dirExists(JoinPath(c.DataDir(), u"\\BMPS"_s)))
         ok = false;
-    const QString data = resolveExisting(JoinPath(c.DataDir, u"\\DATA"_s));
+    const QString data = resolveExisting(JoinPath(c.DataDir(), u"\\DATA"_s));
     if (data.isEmpty() || !QFileInfo(data).isDir()) {
         ok = false;
     } else {
@@ -205,10 +205,10 @@ bool StoryForm::tryStartUp()
             if (name.endsWith(u".DAT"_s, Qt::CaseInsensitive))
                 filebox << name;
     }
-    c.StoryStem = slot().Story.trimmed();
+    c.setStory(slot().Story.trimmed());
     mnuFileOpen->setEnabled(!storiesLocked());
-    const QString stored = resolveExisting(JoinPath(c.DataDir, u"DATA\\"_s + c.StoryStem + u".DAT"_s));
-    if (c.StoryStem.isEmpty() || !isPlainFileName(c.StoryStem + u".DAT"_s) || stored.isEmpty()
+    const QString stored = resolveExisting(JoinPath(c.DataDir(), u"DATA\\"_s + c.StoryStem() + u".DAT"_s));
+    if (c.StoryStem().isEmpty() || !isPlainFileName(c.StoryStem() + u".DAT"_s) || stored.isEmpty()
         || QFileInfo(stored).size() == 0) {
         QString first;
         for (const QString &name : filebox) {
@@ -220,10 +220,11 @@ bool StoryForm::tryStartUp()
         }
         if (first.isEmpty())
             return false;
-        c.StoryStem = first.endsWith(u".DAT"_s, Qt::CaseInsensitive) ? first.chopped(4) : first;
-        slot().Story = c.StoryStem;
-        c.LoadedSettings = c.CurrentSettings;
-        c.SaveUserSettings(u"TEACHER.VZ"_s, 0);
+        c.setStory(first.endsWith(u".DAT"_s, Qt::CaseInsensitive) ? first.chopped(4) : first);
+        ProgramSlot mine = slot();
+        mine.Story = c.StoryStem();
+        c.setSlot(mine);
+        c.SaveUserSettings(u"TEACHER.VZ"_s, c.CurrentSettings(), 0);
     }
     return ok;
 }
@@ -238,7 +239,7 @@ bool StoryForm::ReadStoryFile()
 
 bool StoryForm::loadDib()
 {
-    const QString stem = m_shell.common.StoryStem;
+    const QString stem = m_shell.common.StoryStem();
     const QString path = m_shell.common.FindFile(u"BMPS\\"_s + stem + u"\\"_s + stem + u".DIB"_s, 1);
     if (m_shell.common.ended())
         return false;
@@ -254,9 +255,8 @@ void StoryForm::openStory(const QString &fileName)
     Common &c = m_shell.common;
     BusyPointer busy(m_shell.seams);
     const qsizetype dot = fileName.indexOf(u'.');
-    c.StoryStem = dot >= 0 ? fileName.left(dot) : fileName;
-    c.StoryTitle = c.LookupStory(c.StoryStem);
-    setWindowTitle(c.StoryTitle);
+    c.setStory(dot >= 0 ? fileName.left(dot) : fileName);
+    setWindowTitle(c.StoryTitle());
     if (!ReadStoryFile())
         return;
     PageNumber = 1;
@@ -306,7 +306,7 @@ bool StoryForm::showFirstPagePicture()
 {
     Common &c = m_shell.common;
     const StoryPage &first = Pages.page(1);
-    const QString name = u"BMPS\\"_s + c.StoryStem + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s;
+    const QString name = u"BMPS\\"_s + c.StoryStem() + u"\\"_s + QString::fromLatin1(first.PagePicture) + u".BMP"_s;
     const QString path = c.FindFile(name, 1);
     if (c.ended())
         return false;
@@ -318,7 +318,7 @@ bool StoryForm::showFirstPagePicture()
         m_storyPictureShown = QPixmap();
     }
     if (m_storyPicture.isNull()) {
-        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir, name) : path, u"file"_s);
+        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir(), name) : path, u"file"_s);
         return false;
     }
     // A picture that is not stretched is not moved with the scale either.
@@ -326,7 +326,7 @@ bool StoryForm::showFirstPagePicture()
     QRect place(QPoint(twipsToPixels(first.PageLeft, tx), twipsToPixels(first.PageTop, ty)), m_storyPicture.size());
     if (picframeStretches()) {
         const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
-                                           c.ScaleFactors, PageNumber == 1);
+                                           c.ScaleFactors(), PageNumber == 1);
         place = QRect(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
                       twipsToPixels(r.height, ty));
     }
@@ -347,7 +347,7 @@ void StoryForm::showTitlePage(const TwipRect &credits)
     lblCredits->show();
     placeTwips(lblTitle, 900, 660, 8400, 660);
     // The catalogue line starts with the story's number and a space.
-    lblTitle->setText(AddSpaces(m_shell.common.StoryTitle.mid(3)));
+    lblTitle->setText(AddSpaces(m_shell.common.StoryTitle().mid(3)));
     lblTitle->show();
     cmdNext->show();
     cmdNewBook->setVisible(!storiesLocked());
@@ -372,7 +372,7 @@ void StoryForm::showEndPage()
 QImage StoryForm::loadStoryPicture(const QString &name)
 {
     Common &c = m_shell.common;
-    return loadPicture(c.FindFile(u"BMPS\\"_s + c.StoryStem + u"\\"_s + name + u".BMP"_s, 1));
+    return loadPicture(c.FindFile(u"BMPS\\"_s + c.StoryStem() + u"\\"_s + name + u".BMP"_s, 1));
 }
 
 void StoryForm::pause(float seconds, float guard)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common.h"
+#include "commonmodule.h"
 #include "controls.h"
 #include "gameform.h"
 #include "scaling.h"
@@ -41,7 +41,7 @@ public:
     void openStory(const QString &fileName);
 
     // This program's slot of the user settings.
-    ProgramSlot &slot() const;
+    const ProgramSlot &slot() const;
     bool storiesLocked() const;
 
     int16_t PageNumber = 1;

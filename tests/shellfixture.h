@@ -72,7 +72,7 @@ public:
 };
 
 // A scratch installation made the way vzadmin makes one.
-struct Installation : Scratch {
+struct ScratchInstallation : Scratch {
     GlobalSettings global = [] {
         GlobalSettings g;
         g.TeacherPassword = *scrambleText(QString(), 8); // no password

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common.h"
+#include "commonmodule.h"
 #include "seams.h"
 
 #include <QByteArray>

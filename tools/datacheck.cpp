@@ -64,8 +64,8 @@ public:
         const QString real = find(name, purpose, alternative);
         if (real.isEmpty())
             return;
-        const std::optional<QByteArray> bytes = readFileBytes(real, MaxSoundBytes);
-        if (!bytes || !readWavInfo(*bytes))
+        const FileRead read = readFile(real, MaxSoundBytes);
+        if (!read.ok() || !readWavInfo(read.bytes))
             unreadable(real, purpose, u"not a WAV sound that can be played"_s);
     }
 
@@ -76,14 +76,13 @@ public:
         const QString real = find(u"DATA\\"_s + stem.toUpper() + u".DAT"_s, purpose);
         if (real.isEmpty())
             return {};
-        const std::optional<QByteArray> bytes = readFileBytes(real, MaxStoryFileBytes);
-        if (!bytes) {
+        const FileRead read = readFile(real, MaxStoryFileBytes);
+        if (!read.ok()) {
             unreadable(real, purpose,
-                       QFileInfo(real).size() > MaxStoryFileBytes ? u"too large to be a story file"_s
-                                                                  : u"cannot be read"_s);
+                       read.error == ReadError::TooLarge ? u"too large to be a story file"_s : u"cannot be read"_s);
             return {};
         }
-        const StoryData data = parseStoryData(*bytes);
+        const StoryData data = parseStoryData(read.bytes);
         switch (data.error) {
         case StoryError::None: break;
         case StoryError::File: unreadable(real, purpose, u"ends before its first page"_s); return {};

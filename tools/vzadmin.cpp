@@ -4,11 +4,12 @@
 
 #include "ansi.h"
 #include "builtin.h"
-#include "common.h"
+#include "commonmodule.h"
 #include "catalogue.h"
 #include "datacheck.h"
 #include "fatal.h"
 #include "files.h"
+#include "installation.h"
 #include "paths.h"
 #include "settings.h"
 #include "storyfile.h"
@@ -99,47 +100,53 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The installation in a folder, read and written as the games do it.
+Installation installation(const QString &dir)
+{
+    static SteadyWaiter waiter;
+    return Installation(dir, waiter);
+}
+
+template <class T>
+T readOrFail(const Read<T> &read, const QString &dir)
+{
+    if (read)
+        return *read;
+    if (read.error == ReadError::Missing)
+        fail(QStringLiteral("%1 is missing. Is %2 an installation folder? 'vzadmin init' makes one.")
+                 .arg(shown(nativePath(read.path)), shown(dir)));
+    fail(QStringLiteral("%1 is %2.")
+             .arg(shown(nativePath(read.path)),
+                  read.error == ReadError::TooLarge ? QStringLiteral("far too large") : QStringLiteral("damaged")));
+}
+
 GlobalSettings readGlobal(const QString &dir)
 {
-    const QString path = fileIn(dir, QStringLiteral("GLOBSET.VZ"));
-    const std::optional<QByteArray> bytes = readFileBytes(path, 64 * 1024);
-    const std::optional<GlobalSettings> g = bytes ? decodeGlobalSettings(*bytes) : std::nullopt;
-    if (!g)
-        fail(QStringLiteral("%1 is missing or damaged. Is %2 an installation folder? 'vzadmin init' makes one.")
-                 .arg(shown(path), shown(dir)));
-    return *g;
+    return readOrFail(installation(dir).readGlobalSettings(), dir);
 }
 
 void writeGlobal(const QString &dir, const GlobalSettings &g)
 {
-    if (!writeRecord(fileIn(dir, QStringLiteral("GLOBSET.VZ")), encodeGlobalSettings(g)))
-        fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, QStringLiteral("GLOBSET.VZ")))));
+    Installation inst = installation(dir);
+    if (!inst.writeGlobalSettings(g))
+        fail(QStringLiteral("Could not write %1.").arg(shown(nativePath(inst.path(QStringLiteral("GLOBSET.VZ"))))));
 }
 
 UserSettings readUser(const QString &dir, const QString &fileName)
 {
-    const QString path = fileIn(dir, fileName);
-    const std::optional<QByteArray> bytes = readFileBytes(path, 64 * 1024);
-    const std::optional<UserSettings> u = bytes ? decodeUserSettings(*bytes) : std::nullopt;
-    if (!u)
-        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
-    return *u;
+    return readOrFail(installation(dir).readUserSettings(fileName), dir);
 }
 
 QStringList readUsers(const QString &dir)
 {
-    const QString path = fileIn(dir, QStringLiteral("USERS.VZ"));
-    const std::optional<QByteArray> bytes = readFileBytes(path, 1024 * 1024);
-    const std::optional<QStringList> list = bytes ? decodeUserList(*bytes) : std::nullopt;
-    if (!list)
-        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
-    return list->mid(1);
+    return readOrFail(installation(dir).readUserList(), dir).mid(1);
 }
 
 void writeUsers(const QString &dir, const QStringList &names)
 {
-    if (!replaceFileAtomically(fileIn(dir, QStringLiteral("USERS.VZ")), encodeUserList(names)))
-        fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, QStringLiteral("USERS.VZ")))));
+    Installation inst = installation(dir);
+    if (!inst.writeUserList(names))
+        fail(QStringLiteral("Could not write %1.").arg(shown(nativePath(inst.path(QStringLiteral("USERS.VZ"))))));
 }
 
 QString stemOf(const QString &name)
@@ -207,12 +214,13 @@ int parseMode(const QString &text)
 QStringList makeMissingUserFiles(const QString &dir, const QStringList &names)
 {
     QStringList made;
-    const QByteArray teacher = encodeUserSettings(readUser(dir, QStringLiteral("TEACHER.VZ")));
+    const UserSettings teacher = readUser(dir, QStringLiteral("TEACHER.VZ"));
+    Installation inst = installation(dir);
     for (const QString &name : names) {
         const QString file = stemOf(name) + QStringLiteral(".VZ");
         if (name.compare(QStringLiteral("Teacher"), Qt::CaseInsensitive) == 0 || fileExists(fileIn(dir, file)))
             continue;
-        if (!replaceFileAtomically(fileIn(dir, file), teacher))
+        if (!inst.writeUserSettings(file, teacher))
             fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, file))));
         made << file;
     }
@@ -279,11 +287,10 @@ int cmdInit(QStringList args)
     g.TrackingOn = tracking ? 1 : 0;
     g.TeacherPassword = storedPassword(password);
     g.DataDirSetting = dataDir;
-    UserSettings teacher;
-    const bool ok = replaceFileAtomically(fileIn(dir, QStringLiteral("TEACHER.VZ")), encodeUserSettings(teacher))
-                    && replaceFileAtomically(fileIn(dir, QStringLiteral("USERS.VZ")), encodeUserList(users))
-                    && replaceFileAtomically(fileIn(dir, QStringLiteral("LOG.VZ")), encodeLog(QByteArray()))
-                    && replaceFileAtomically(fileIn(dir, QStringLiteral("GLOBSET.VZ")), encodeGlobalSettings(g));
+    Installation inst = installation(dir);
+    // The global record last: a folder with it is one the games will open.
+    const bool ok = inst.writeUserSettings(QStringLiteral("TEACHER.VZ"), UserSettings()) && inst.writeUserList(users)
+                    && inst.writeLog(QByteArray()) && inst.writeGlobalSettings(g);
     if (!ok)
         fail(QStringLiteral("Could not write the settings files in %1.").arg(shown(dir)));
     QStringList made = files;
@@ -437,12 +444,7 @@ int cmdLog(QStringList args)
 {
     if (args.size() != 2 || args[0] != u"show")
         fail(QStringLiteral("Use 'log show DIR'."));
-    const QString path = fileIn(args[1], QStringLiteral("LOG.VZ"));
-    const std::optional<QByteArray> bytes = readFileBytes(path, MaxLogFileBytes + 1);
-    const std::optional<QByteArray> text = bytes ? decodeLog(*bytes) : std::nullopt;
-    if (!text)
-        fail(QStringLiteral("%1 is missing or damaged.").arg(shown(path)));
-    QString shownText = fromAnsi(*text);
+    QString shownText = fromAnsi(readOrFail(installation(args[1]).readLog(), args[1]));
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out() << shownText;
     return 0;
@@ -467,12 +469,12 @@ int cmdStory(QStringList args)
     }
     if (sub == u"dump" && (args.size() == 1 || (args.size() == 2 && args[1] == u"--json"))) {
         const QString path = args[0];
-        const std::optional<QByteArray> bytes = readFileBytes(path, MaxStoryFileBytes);
+        const FileRead read = readFile(path, MaxStoryFileBytes);
         StoryData data;
-        if (!bytes)
-            data.error = fileExists(path) ? StoryError::BadFile : StoryError::File;
+        if (!read.ok())
+            data.error = read.error == ReadError::Missing ? StoryError::File : StoryError::BadFile;
         else
-            data = parseStoryData(*bytes);
+            data = parseStoryData(read.bytes);
         if (data.error != StoryError::None) {
             QString text = fatalMessage(storyErrorKind(data.error), QFileInfo(path).absoluteFilePath(),
                                         QStringLiteral("vzadmin"), QString())

@@ -242,8 +242,8 @@ int run(const QStringList &arguments)
 
     for (const QString &word : spoken) {
         const QString path = QDir(rhymes).filePath(NameToStem(word, 0) + u".WAV"_s);
-        const std::optional<QByteArray> bytes = readFileBytes(path, 16 * 1024 * 1024);
-        if (!bytes || !readWavInfo(*bytes))
+        const FileRead read = readFile(path, 16 * 1024 * 1024);
+        if (!read.ok() || !readWavInfo(read.bytes))
             fail(u"%1 did not write a sound for \"%2\"."_s.arg(espeak, word));
     }
 

@@ -34,7 +34,7 @@ frmTula::frmTula(Shell &shell, const SentenceTable &table, SentenceMemory &memor
 
 bool frmTula::prepareSounds()
 {
-    const QString dataDir = m_shell.common.DataDir;
+    const QString dataDir = m_shell.common.DataDir();
     openSound(m_shell.frame()->MM_No(), JoinPath(dataDir, u"WAVS\\CLICK.WAV"_s));
     openSound(m_shell.frame()->wordChannel(), JoinPath(dataDir, u"WAVS\\CHEER.WAV"_s));
     return true;
@@ -73,7 +73,7 @@ void frmTula::placeEnding(int i)
 
 void frmTula::LayoutSentencePage()
 {
-    const float sp = m_shell.common.ScaleFactors[2];
+    const float sp = m_shell.common.ScaleFactors()[2];
     lblCredits->setFont(arial(24, true));
     layOutFrame(1620); // the frame round the question
 
@@ -119,7 +119,7 @@ void frmTula::ShowPage()
         }
         for (QWidget *w : std::initializer_list<QWidget *>{lblCredits, lblTitle, lblinstr, Line1, Shape1})
             w->hide();
-        LoadSentenceGroup(Question, m_table, c.StoryStem, PageNumber, Label[0]->font().family() == u"Arial");
+        LoadSentenceGroup(Question, m_table, c.StoryStem(), PageNumber, Label[0]->font().family() == u"Arial");
         BuildQuestion(Question, m_memory, PageNumber, [this] { return m_shell.seams.random(); });
         for (size_t i = 0; i < 4; ++i)
             Label[i]->setText(Question.Label[i]);

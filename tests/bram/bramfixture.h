@@ -25,7 +25,7 @@ inline const char kTable[] = "story\t49ship\t8\n"
 
 // Blendwise on a scratch installation whose data folder holds story 49.
 struct BramGame {
-    Installation inst;
+    ScratchInstallation inst;
     ScriptedShellSeams seams;
     WordStartTable table = parseWordStartTable(QString::fromUtf8(kTable));
     std::unique_ptr<Shell> shell;
@@ -61,7 +61,7 @@ struct BramGame {
                                         [this](Shell &s) { return new frmBram(s, table); });
         installDialogs(*shell);
         if (!signInAs.isEmpty())
-            shell->signIn = [this](Shell &s) { s.common.UserName = signInAs; };
+            shell->signIn = [this](Shell &s) { s.common.setUserName(signInAs); };
         shell->start();
         shell->splash()->TimerSplash_Timer();
         shell->frame()->Form_Activate();

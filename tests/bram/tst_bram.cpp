@@ -269,7 +269,7 @@ void TestBram::titlePictureNotStretchedStaysUnscaled()
     frmBram &b = g.game();
     // A window wider than the design: the words spread out, and the
     // picture, not stretched, stays where the story file puts it.
-    g.shell->common.ScaleFactors = {1.5f, 1.0f, 1.0f};
+    g.shell->common.setScaleFactors({1.5f, 1.0f, 1.0f});
     for (const int page : {1, int(b.PageCount)}) {
         b.PageNumber = int16_t(page);
         b.ShowPage();
@@ -345,7 +345,7 @@ void TestBram::startUpStory()
     g.inst.teacher.ProgramSlot[5].Story = u"49ship"_s;
     g.inst.teacher.ProgramSlot[4].Story = u"51chips"_s;
     g.start();
-    QCOMPARE(g.shell->common.StoryStem, QString(u"55SHED"_s));
+    QCOMPARE(g.shell->common.StoryStem(), QString(u"55SHED"_s));
     QCOMPARE(g.game().windowTitle(), QString(u"55 A Den in the Shed"_s));
     const UserSettings saved = *decodeUserSettings(Scratch::read(g.inst.prog(u"TEACHER.VZ"_s)));
     QCOMPARE(saved.ProgramSlot[5].Story.trimmed(), QString(u"55SHED"_s));
@@ -394,7 +394,7 @@ void TestBram::resize()
     FrameWindow *frame = g.shell->frame();
     frame->setWindowState(Qt::WindowNoState);
     frame->resize(480, 360);
-    QTRY_VERIFY(b.width() <= 480 && g.shell->common.ScaleFactors[0] < 0.99f);
+    QTRY_VERIFY(b.width() <= 480 && g.shell->common.ScaleFactors()[0] < 0.99f);
     QCOMPARE(int(g.seams.randoms.size()), 20); // no new question drawn
     Q_UNUSED(drawsBefore);
     if (phase == 3) {
@@ -469,7 +469,7 @@ void TestBram::recovery()
     QCOMPARE(requests.first(), QString(u"STARTUPGREEN"_s));
     if (answer == u"again") {
         QCOMPARE(requests, QStringList{u"STARTUPGREEN"_s});
-        QCOMPARE(g.shell->common.DataDir, missing.toUpper()); // upper-cased, and found all the same
+        QCOMPARE(g.shell->common.DataDir(), missing.toUpper()); // upper-cased, and found all the same
     } else {
         QCOMPARE(requests, QStringList({u"STARTUPGREEN"_s, u"AGAIN"_s}));
     }

@@ -1,4 +1,4 @@
-#include "common.h"
+#include "commonmodule.h"
 #include "fatal.h"
 #include "testseams.h"
 

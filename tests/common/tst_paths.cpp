@@ -1,5 +1,5 @@
 #include "catalogue.h"
-#include "common.h"
+#include "commonmodule.h"
 #include "files.h"
 #include "paths.h"
 #include "settings.h"
@@ -187,8 +187,8 @@ void TestPaths::lookupStory()
     Common common(ProgramTraits::bram(), seams);
     common.LookupStory(QStringLiteral("41robot")); // leaves both lines set
     QCOMPARE(common.LookupStory(stem), title);
-    QCOMPARE(common.AuthorLine[0], author);
-    QCOMPARE(common.AuthorLine[1], illustrator);
+    QCOMPARE(common.AuthorLine()[0], author);
+    QCOMPARE(common.AuthorLine()[1], illustrator);
 }
 
 void TestPaths::findFile_data()
@@ -233,8 +233,8 @@ void TestPaths::findFile()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(bram ? ProgramTraits::bram() : ProgramTraits::tula(), seams);
-    common.ProgramDir = scratch.programDir();
-    common.DataDir = scratch.dataDir();
+    common.setProgramDir(scratch.programDir());
+    common.setDataDir(scratch.dataDir());
     for (const QString &f : files)
         Scratch::write(scratch.dir.path() + u'/' + f, "x");
     const QString result = common.FindFile(name, 0);
@@ -267,8 +267,8 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir();
-    common.DataDir = scratch.dataDir();
+    common.setProgramDir(scratch.programDir());
+    common.setDataDir(scratch.dataDir());
     Scratch::write(scratch.prog(u"GLOBSET.VZ"_s), encodeGlobalSettings(GlobalSettings{}));
     common.LoadGlobalSettings();
     const QString other = scratch.dir.path() + QStringLiteral("/cd");
@@ -281,7 +281,7 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
             const QString folder = newFolder ? other : scratch.dataDir();
             Scratch::write(folder + QStringLiteral("/BMPS/49SHIP/COL03.BMP"), "x");
             if (newFolder)
-                c.DataDir = other;
+                c.setDataDir(other);
             c.MessageChannel = QStringLiteral("AGAIN");
         } else {
             c.MessageChannel = keepAnswer;
@@ -316,8 +316,8 @@ void TestPaths::findFileWaitEndsAtMidnight()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(bram ? ProgramTraits::bram() : ProgramTraits::tula(), seams);
-    common.ProgramDir = scratch.programDir();
-    common.DataDir = scratch.dataDir();
+    common.setProgramDir(scratch.programDir());
+    common.setDataDir(scratch.dataDir());
     int waited = 0;
     seams.onIdle = [&] {
         if (++waited > 1000)

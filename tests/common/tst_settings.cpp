@@ -1,5 +1,5 @@
 #include "ansi.h"
-#include "common.h"
+#include "commonmodule.h"
 #include "settings.h"
 #include "testseams.h"
 
@@ -176,17 +176,16 @@ void TestSettings::loadAndSaveKeepEveryByte()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir();
+    common.setProgramDir(scratch.programDir());
     const QByteArray original = distinctiveBytes(length);
     Scratch::write(scratch.prog(file), original);
     if (file == u"GLOBSET.VZ") {
         common.LoadGlobalSettings();
         QVERIFY(common.SaveGlobalSettings(1));
     } else {
-        common.LoadUserSettings(file);
-        common.CurrentSettings = common.LoadedSettings;
-        common.LoadedSettings = common.CurrentSettings;
-        QVERIFY(common.SaveUserSettings(file, 1));
+        const std::optional<UserSettings> loaded = common.LoadUserSettings(file);
+        QVERIFY(loaded);
+        QVERIFY(common.SaveUserSettings(file, *loaded, 1));
     }
     QCOMPARE(Scratch::read(scratch.prog(file)), original);
     QVERIFY(seams.messages.isEmpty());
@@ -198,14 +197,14 @@ void TestSettings::bramStoryLeavesTheOtherSlotsAlone()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir();
+    common.setProgramDir(scratch.programDir());
     const QByteArray original = distinctiveBytes(214);
     Scratch::write(scratch.prog(QStringLiteral("teacher.vz")), original);
-    common.LoadUserSettings(QStringLiteral("TEACHER.VZ")); // found without regard to case
-    common.CurrentSettings = common.LoadedSettings;
-    common.CurrentSettings.ProgramSlot[UserSettings::BramSlot].Story = QStringLiteral("64chest");
-    common.LoadedSettings = common.CurrentSettings;
-    QVERIFY(common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), 0));
+    common.useSettings(*common.LoadUserSettings(QStringLiteral("TEACHER.VZ"))); // found without regard to case
+    ProgramSlot mine = common.slot();
+    mine.Story = QStringLiteral("64chest");
+    common.setSlot(mine);
+    QVERIFY(common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), common.CurrentSettings(), 0));
     const QByteArray after = Scratch::read(scratch.prog(QStringLiteral("teacher.vz")));
     QCOMPARE(after.mid(182, 8), QByteArray("64chest "));
     QCOMPARE(after.left(182), original.left(182)); // the Sentences slot at 170..177 included
@@ -236,7 +235,7 @@ void TestSettings::unreadableSettingsAreFatal()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::tula(), seams);
-    common.ProgramDir = scratch.programDir();
+    common.setProgramDir(scratch.programDir());
     if (create)
         Scratch::write(scratch.prog(file), content);
     // A real file outside the program directory that the name would reach.
@@ -265,27 +264,27 @@ void TestSettings::lockedDownFolderIsSavedInPlace()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir();
+    common.setProgramDir(scratch.programDir());
     const QByteArray oldGlobal = distinctiveBytes(GlobalSettings::RecordLength);
     const QByteArray oldUser = distinctiveBytes(UserSettings::RecordLength);
     Scratch::write(scratch.prog(QStringLiteral("GLOBSET.VZ")), oldGlobal);
     Scratch::write(scratch.prog(QStringLiteral("SAM.VZ")), oldUser);
     common.GlobalSettings = *decodeGlobalSettings(oldGlobal);
     common.GlobalSettings.DataDirSetting = QStringLiteral("/media/cdrom");
-    common.LoadedSettings = *decodeUserSettings(oldUser);
-    common.LoadedSettings.ProgramSlot[UserSettings::BramSlot].Story = QStringLiteral("55SHED");
+    UserSettings sam = *decodeUserSettings(oldUser);
+    sam.ProgramSlot[UserSettings::BramSlot].Story = QStringLiteral("55SHED");
     bool savedGlobal, savedUser, savedNew;
     {
         LockedDownFolder pupil(scratch.programDir(), scratch.dir.path());
         savedGlobal = common.SaveGlobalSettings(1);
-        savedUser = common.SaveUserSettings(QStringLiteral("SAM.VZ"), 1);
-        savedNew = common.SaveUserSettings(QStringLiteral("ZOE.VZ"), 1); // a new file cannot be made there
+        savedUser = common.SaveUserSettings(QStringLiteral("SAM.VZ"), sam, 1);
+        savedNew = common.SaveUserSettings(QStringLiteral("ZOE.VZ"), sam, 1); // a new file cannot be made there
     }
     QVERIFY(savedGlobal);
     QVERIFY(savedUser);
     QVERIFY(!savedNew);
     QCOMPARE(Scratch::read(scratch.prog(QStringLiteral("GLOBSET.VZ"))), encodeGlobalSettings(common.GlobalSettings));
-    QCOMPARE(Scratch::read(scratch.prog(QStringLiteral("SAM.VZ"))), encodeUserSettings(common.LoadedSettings));
+    QCOMPARE(Scratch::read(scratch.prog(QStringLiteral("SAM.VZ"))), encodeUserSettings(sam));
     QCOMPARE(QDir(scratch.programDir()).entryList(QDir::Files),
              (QStringList{QStringLiteral("GLOBSET.VZ"), QStringLiteral("SAM.VZ")}));
     QCOMPARE(seams.messages.size(), 1); // only the new file's failure is told
@@ -296,18 +295,19 @@ void TestSettings::userSettingsSaveFailure()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir() + QStringLiteral("/gone");
-    QVERIFY(!common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), 0));
+    common.setProgramDir(scratch.programDir() + QStringLiteral("/gone"));
+    QVERIFY(!common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), UserSettings(), 0));
     QVERIFY(seams.messages.isEmpty());
-    QVERIFY(!common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), 1));
+    QVERIFY(!common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), UserSettings(), 1));
     QCOMPARE(seams.messages.size(), 1);
     QCOMPARE(seams.messages[0].title, QStringLiteral("Blendwise"));
-    QCOMPARE(seams.messages[0].text, QStringLiteral("It was not possible to save the settings file\r\n")
-                                         + QDir::toNativeSeparators(common.ProgramDir + QStringLiteral("/TEACHER.VZ")));
+    QCOMPARE(seams.messages[0].text,
+             QStringLiteral("It was not possible to save the settings file\r\n")
+                 + QDir::toNativeSeparators(common.ProgramDir() + QStringLiteral("/TEACHER.VZ")));
     // Names that are not user records are never written.
-    common.ProgramDir = scratch.programDir();
-    QVERIFY(!common.SaveUserSettings(QStringLiteral("LOG.VZ"), 0));
-    QVERIFY(!common.SaveUserSettings(QStringLiteral("..\\EVIL.VZ"), 0));
+    common.setProgramDir(scratch.programDir());
+    QVERIFY(!common.SaveUserSettings(QStringLiteral("LOG.VZ"), UserSettings(), 0));
+    QVERIFY(!common.SaveUserSettings(QStringLiteral("..\\EVIL.VZ"), UserSettings(), 0));
     QVERIFY(!QFile::exists(scratch.prog(QStringLiteral("LOG.VZ"))));
     QVERIFY(!QFile::exists(scratch.dir.path() + QStringLiteral("/EVIL.VZ")));
 }
@@ -317,7 +317,7 @@ void TestSettings::globalSettingsSaveFailureCancelsChanges()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::bram(), seams);
-    common.ProgramDir = scratch.programDir();
+    common.setProgramDir(scratch.programDir());
     const QByteArray original = distinctiveBytes(313);
     Scratch::write(scratch.prog(QStringLiteral("GLOBSET.VZ")), original);
     common.LoadGlobalSettings();

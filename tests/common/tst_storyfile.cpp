@@ -1,4 +1,4 @@
-#include "common.h"
+#include "commonmodule.h"
 #include "storyfile.h"
 #include "testseams.h"
 
@@ -303,8 +303,8 @@ void TestStoryFile::readStoryFile()
     Scratch scratch;
     ScriptedSeams seams;
     Common common(ProgramTraits::tula(), seams);
-    common.DataDir = scratch.dataDir();
-    common.StoryStem = stem;
+    common.setDataDir(scratch.dataDir());
+    common.setStory(stem);
     if (!fileName.isEmpty())
         Scratch::write(scratch.data(fileName), content);
     StoryPages pages;

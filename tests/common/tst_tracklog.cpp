@@ -1,4 +1,4 @@
-#include "common.h"
+#include "commonmodule.h"
 #include "testseams.h"
 #include "tracklog.h"
 
@@ -57,7 +57,7 @@ struct LogFixture {
     Scratch scratch;
     ScriptedSeams seams;
     Common common{ProgramTraits::bram(), seams};
-    LogFixture() { common.ProgramDir = scratch.programDir(); }
+    LogFixture() { common.setProgramDir(scratch.programDir()); }
     QString logPath() const { return scratch.prog(QStringLiteral("LOG.VZ")); }
     void writeLog(const QByteArray &text) { Scratch::write(logPath(), encodeLog(text)); }
     QByteArray logText() const { return Scratch::read(logPath()).mid(2); }

@@ -44,7 +44,7 @@ namespace {
 
 // A shell on a scratch installation; no window is shown.
 struct Dialogs {
-    Installation inst;
+    ScratchInstallation inst;
     ScriptedShellSeams seams;
     std::unique_ptr<Shell> shell;
     std::function<void(QDialog &)> onModal;
@@ -62,7 +62,7 @@ struct Dialogs {
         };
         shell = std::make_unique<Shell>(ProgramTraits::bram(), seams, inst.programDir(), QString(), nullptr);
         shell->common.LoadGlobalSettings();
-        shell->common.DataDir = inst.dataDir();
+        shell->common.setDataDir(inst.dataDir());
     }
     Common &c() { return shell->common; }
 };
@@ -187,7 +187,7 @@ void TestDialogs::settingsGate()
     QFETCH(bool, goesOn);
     QFETCH(bool, told);
     Dialogs d(stored);
-    d.c().UserName = user;
+    d.c().setUserName(user);
     int asked = 0;
     d.onModal = [&](QDialog &dialog) {
         ++asked;
@@ -302,14 +302,14 @@ void TestDialogs::signIn()
     QCOMPARE(asked, typed.isEmpty() ? 0 : 1);
     QCOMPARE(d.seams.messages.size(), typed.isEmpty() || typed == u"-" || signedIn ? 0 : 1);
     if (signedIn)
-        QCOMPARE(d.c().UserName, choice);
+        QCOMPARE(d.c().UserName(), choice);
     // After a refusal another name signs in normally.
     if (!signedIn) {
         const QPoint meg = window.listnames->visualItemRect(window.listnames->item(0)).center();
         QTest::mouseClick(window.listnames->viewport(), Qt::LeftButton, {}, meg);
         QTest::mouseDClick(window.listnames->viewport(), Qt::LeftButton, {}, meg);
         QVERIFY(window.chosen());
-        QCOMPARE(d.c().UserName, QString(u"Meg"_s));
+        QCOMPARE(d.c().UserName(), QString(u"Meg"_s));
     }
 }
 
@@ -344,12 +344,12 @@ void TestDialogs::editorUse()
     window.listnames->setCurrentRow(3);
     QTest::mouseClick(window.CmdOK, Qt::LeftButton);
     QVERIFY(window.chosen());
-    QCOMPARE(d.c().UserName, QString(u"Teacher"_s)); // no password in the editor's use
+    QCOMPARE(d.c().UserName(), QString(u"Teacher"_s)); // no password in the editor's use
 
     // Nobody on the list: the cross (or ESC) leaves without a name.
     d.inst.users.clear();
     Scratch::write(d.inst.prog(u"USERS.VZ"_s), encodeUserList({}));
-    d.c().UserName = QStringLiteral("Sam");
+    d.c().setUserName(QStringLiteral("Sam"));
     d.onModal = [&](QDialog &dialog) {
         auto &w = static_cast<frmUserName &>(dialog);
         QVERIFY(!w.cmdCancel->isHidden());
@@ -357,7 +357,7 @@ void TestDialogs::editorUse()
         QTest::keyClick(w.listnames, Qt::Key_Escape);
     };
     QCOMPARE(chooseUserWindow(*d.shell, QStringLiteral("Save as settings for...")), QString());
-    QCOMPARE(d.c().UserName, QString(u"Sam"_s));
+    QCOMPARE(d.c().UserName(), QString(u"Sam"_s));
 }
 
 void TestDialogs::chooser_data()
@@ -387,7 +387,7 @@ void TestDialogs::chooser()
     Dialogs d;
     for (const QString &f : files)
         Scratch::write(d.inst.data(u"DATA/"_s + f), "x");
-    d.c().StoryStem = current;
+    d.c().setStory(current);
     QString shownTitle;
     QStringList shownRows;
     int shownSelection = -2;

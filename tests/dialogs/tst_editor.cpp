@@ -142,7 +142,7 @@ void TestEditor::openAfterAChange()
     QCOMPARE(ed.lblOwner->text(), QString(u"Settings for Sam"_s));
     QCOMPARE(ed.combo_file->currentText(), QString(u"58 Kit in the Tent"_s));
     QCOMPARE(ed.SettingsChanged, int16_t(0));
-    QCOMPARE(e.g.shell->common.UserName, QString(u"Meg"_s)); // the signed-in user never changes
+    QCOMPARE(e.g.shell->common.UserName(), QString(u"Meg"_s)); // the signed-in user never changes
 }
 
 void TestEditor::saveAsTeacher()
@@ -167,10 +167,10 @@ void TestEditor::cancelReloadsTheSignedInUser()
     QTest::keyClick(&e.editor(), Qt::Key_Escape);
     // Back in the game, with Meg's settings, nothing saved.
     QTRY_VERIFY(qobject_cast<frmBram *>(e.g.shell->frame()->gameForm()));
-    QCOMPARE(e.g.shell->common.CurrentSettings.ProgramSlot[5].Story.trimmed(), QString(u"55shed"_s));
-    QCOMPARE(e.g.shell->common.CurrentSettings.ProgramSlot[5].Options, 2);
+    QCOMPARE(e.g.shell->common.CurrentSettings().ProgramSlot[5].Story.trimmed(), QString(u"55shed"_s));
+    QCOMPARE(e.g.shell->common.CurrentSettings().ProgramSlot[5].Options, 2);
     QCOMPARE(e.onDisk(u"SAM.VZ"_s).ProgramSlot[5].Options, 0);
-    QCOMPARE(e.g.shell->common.StoryStem.toLower(), QString(u"55shed"_s));
+    QCOMPARE(e.g.shell->common.StoryStem().toLower(), QString(u"55shed"_s));
 }
 
 void TestEditor::onlyThisProgramsSlotIsWritten_data()
@@ -309,7 +309,7 @@ void TestEditor::sentencesEditor()
     QVERIFY(ed->Label6->text().startsWith(u"These exercises can be used with any of the sixteen Green Level Story "_s
                                           "Books.  You may choose"));
     // Its per-user part sits narrower than in Blendwise.
-    const auto &f = t.shell->common.ScaleFactors;
+    const auto &f = t.shell->common.ScaleFactors();
     const struct {
         QWidget *w;
         int left, top, width, height;

@@ -2,7 +2,7 @@
 // or reads settings, or holds the folder's lock until it is killed, all
 // through the programs' own code. It prints one line per result.
 
-#include "common.h"
+#include "commonmodule.h"
 #include "program.h"
 #include "records.h"
 #include "sessionlog.h"
@@ -25,10 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 using vz::test::settingsRecord;
 
 namespace {
-
-struct Ended : std::runtime_error {
-    Ended() : std::runtime_error("ended") {}
-};
 
 // The real clock and chance; the user's answers come from the command line.
 class ClientSeams : public Seams {
@@ -53,8 +49,8 @@ public:
         ++asked;
         return asked <= yesAnswers ? MessageAnswer::Yes : MessageAnswer::No;
     }
-    void showNoData(Common &) override { throw Ended(); }
-    [[noreturn]] void endProgram() override { throw Ended(); }
+    void showNoData(Common &common) override { common.endProgram(); }
+    void endProgram() override {}
 
 private:
     uint32_t m_state = (uint32_t(QDateTime::currentMSecsSinceEpoch()) ^ uint32_t(::getpid() * 2654435761u)) | 1u;
@@ -75,7 +71,7 @@ void sleepUntil(qint64 epochMs)
 
 int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
 {
-    common.UserName = arg(args, QStringLiteral("--user"));
+    common.setUserName(arg(args, QStringLiteral("--user")));
     const int sessions = arg(args, QStringLiteral("--sessions"), QStringLiteral("1")).toInt();
     const qint64 at =
         arg(args, QStringLiteral("--at"), QString::number(QDateTime::currentMSecsSinceEpoch())).toLongLong();
@@ -92,7 +88,7 @@ int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
         QElapsedTimer took;
         took.start();
         const bool written = writeSessionEntry(common, entry.startLine + common.CrLf + entry.activityLine);
-        std::printf("RESULT %s %d %s %lld\n", qPrintable(common.UserName), s, written ? "WRITTEN" : "NOTWRITTEN",
+        std::printf("RESULT %s %d %s %lld\n", qPrintable(common.UserName()), s, written ? "WRITTEN" : "NOTWRITTEN",
                     took.elapsed());
         std::fflush(stdout);
     }
@@ -103,10 +99,10 @@ int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
 int holdTheLock(Common &common)
 {
     SteadyWaiter waiter;
-    FolderLock lock(common.ProgramDir + QStringLiteral("/LOG.VZ.lock"), waiter);
+    FolderLock lock(common.ProgramDir() + QStringLiteral("/LOG.VZ.lock"), waiter);
     if (lock.acquire() != LockResult::Acquired)
         return 2;
-    QFile temp(common.ProgramDir + QStringLiteral("/LOG.VZ.~0123456789abcdef.tmp"));
+    QFile temp(common.ProgramDir() + QStringLiteral("/LOG.VZ.~0123456789abcdef.tmp"));
     if (temp.open(QIODevice::WriteOnly)) {
         temp.write(QByteArray(300, 'x'));
         temp.flush();
@@ -122,8 +118,8 @@ int saveSettings(Common &common, const QStringList &args)
     const int count = arg(args, QStringLiteral("--count"), QStringLiteral("50")).toInt();
     int saved = 0;
     for (int i = 0; i < count; ++i) {
-        common.LoadedSettings = *decodeUserSettings(settingsRecord(i % 2 ? 'a' : 'A'));
-        if (common.SaveUserSettings(QStringLiteral("TEACHER.VZ"), 0))
+        if (common.SaveUserSettings(QStringLiteral("TEACHER.VZ"),
+                                    *decodeUserSettings(settingsRecord(i % 2 ? 'a' : 'A')), 0))
             ++saved;
     }
     std::printf("SAVED %d OF %d\n", saved, count);
@@ -135,13 +131,13 @@ int readSettings(Common &common, const QStringList &args)
     const int count = arg(args, QStringLiteral("--count"), QStringLiteral("200")).toInt();
     int same = 0, mixed = 0, failed = 0;
     for (int i = 0; i < count; ++i) {
-        try {
-            common.LoadUserSettings(QStringLiteral("TEACHER.VZ"));
-        } catch (const Ended &) {
+        // What the games' settings loads read.
+        const Read<UserSettings> read = common.installation().readUserSettings(QStringLiteral("TEACHER.VZ"));
+        if (!read) {
             ++failed;
             continue;
         }
-        const QByteArray got = encodeUserSettings(common.LoadedSettings);
+        const QByteArray got = encodeUserSettings(*read);
         if (got == settingsRecord('A') || got == settingsRecord('a'))
             ++same;
         else
@@ -169,7 +165,7 @@ int main(int argc, char **argv)
     const ProgramTraits &traits = arg(args, QStringLiteral("--program")) == u"tula" ? ProgramTraits::tula()
                                                                                     : ProgramTraits::bram();
     Common common(traits, seams);
-    common.ProgramDir = args[2];
+    common.setProgramDir(args[2]);
     std::srand(unsigned(::getpid()));
     if (mode == u"append")
         return appendSessions(common, seams, args);

@@ -56,7 +56,7 @@ namespace {
 
 // A program on a scratch installation, with scripted seams.
 struct Program {
-    Installation inst;
+    ScratchInstallation inst;
     ScriptedShellSeams seams;
     std::unique_ptr<Shell> shell;
     QString commandLine;
@@ -111,10 +111,10 @@ void TestShell::dataFolderAtStart()
     p.inst.global.DataDirSetting = setting;
     p.commandLine = commandLine;
     p.make();
-    const QByteArray before = Installation::read(p.inst.prog(u"GLOBSET.VZ"_s));
+    const QByteArray before = ScratchInstallation::read(p.inst.prog(u"GLOBSET.VZ"_s));
     p.shell->start();
     const QString expected = dataDir == u"PROG" ? p.inst.programDir() : dataDir;
-    QCOMPARE(p.common().DataDir, expected);
+    QCOMPARE(p.common().DataDir(), expected);
     QCOMPARE(p.common().VersionText, QString(u"Version 3.10 December 2010"_s));
     QCOMPARE(p.shell->splash()->Label3->text(), QString(u"Version 3.10 December 2010"_s));
     QVERIFY(p.shell->splash()->CmdOK->isHidden());
@@ -123,7 +123,7 @@ void TestShell::dataFolderAtStart()
     if (saved)
         QCOMPARE(trimSpaces(p.inst.globalOnDisk().DataDirSetting), expected);
     else
-        QCOMPARE(Installation::read(p.inst.prog(u"GLOBSET.VZ"_s)), before);
+        QCOMPARE(ScratchInstallation::read(p.inst.prog(u"GLOBSET.VZ"_s)), before);
     QVERIFY(p.seams.messages.isEmpty());
 }
 
@@ -176,7 +176,7 @@ void TestShell::startUpOrder()
     QStringList order;
     p.make();
     p.shell->makeGameForm = [&](Shell &s) {
-        order << QStringLiteral("game form, scale %1").arg(s.common.ScaleFactors[0]);
+        order << QStringLiteral("game form, scale %1").arg(s.common.ScaleFactors()[0]);
         return new EmptyGameForm(s);
     };
     p.shell->start();
@@ -186,14 +186,14 @@ void TestShell::startUpOrder()
     QCOMPARE(frame->objectName(), QString(u"frmBramBig"_s));
     QCOMPARE(frame->windowTitle(), QString(u"Blendwise"_s));
     QCOMPARE(p.common().Initialised, int16_t(1));
-    QCOMPARE(p.common().UserName, QString(u"Unknown"_s));
-    QCOMPARE(p.common().SessionStartText, QString(u"1:07 pm, 3 March 2026.  "_s));
+    QCOMPARE(p.common().UserName(), QString(u"Unknown"_s));
+    QCOMPARE(p.common().SessionStartText(), QString(u"1:07 pm, 3 March 2026.  "_s));
     QVERIFY(order.isEmpty()); // the game form waits for the first activation
     QVERIFY(p.shell->splash());
     frame->Form_Activate();
     QCOMPARE(order.size(), 1);
     QCOMPARE(p.common().FirstActivate, int16_t(-1));
-    QCOMPARE(p.common().SessionActivity, QString(u"Yes"_s));
+    QCOMPARE(p.common().SessionActivity(), QString(u"Yes"_s));
     QVERIFY(!p.shell->splash() || p.shell->splash()->isHidden());
     frame->Form_Activate(); // later activations do nothing
     QCOMPARE(order.size(), 1);
@@ -321,7 +321,7 @@ void TestShell::userModeDecidesTheSettingsFile()
     QString prompt;
     p.shell->signIn = [&](Shell &s) {
         prompt = s.common.MessageChannel;
-        s.common.UserName = chosen;
+        s.common.setUserName(chosen);
     };
     p.shell->start();
     if (file.isEmpty()) {
@@ -332,8 +332,8 @@ void TestShell::userModeDecidesTheSettingsFile()
     }
     p.shell->splash()->TimerSplash_Timer();
     QCOMPARE(prompt, mode & 1 ? QString(u"What\r\nis your name?"_s) : QString());
-    QCOMPARE(p.common().UserName, mode & 1 ? chosen : QString(u"Unknown"_s));
-    QCOMPARE(trimSpaces(p.common().CurrentSettings.ProgramSlot[5].Story),
+    QCOMPARE(p.common().UserName(), mode & 1 ? chosen : QString(u"Unknown"_s));
+    QCOMPARE(trimSpaces(p.common().CurrentSettings().ProgramSlot[5].Story),
              file == u"MEG.VZ" ? QString(u"meg"_s) : QString(u"teacher"_s));
 }
 
@@ -499,11 +499,11 @@ void TestShell::aboutBox()
         QTest::mouseClick(about.CmdOK, Qt::LeftButton);
         return about.result();
     };
-    const QString dataDir = p.common().DataDir;
+    const QString dataDir = p.common().DataDir();
     p.shell->frame()->mnuHelpAbout->trigger();
     QVERIFY(checked);
     QCOMPARE(p.seams.modalsShown.last(), QString(u"frmSplash"_s));
-    QCOMPARE(p.common().DataDir, dataDir); // no start-up work the second time
+    QCOMPARE(p.common().DataDir(), dataDir); // no start-up work the second time
 }
 
 void TestShell::help()
@@ -572,7 +572,7 @@ void TestShell::frameKeepsItsShape()
         const QSize client = frame->gameForm()->size();
         return ScaleFactorsFor(client.width() * 15.0f, client.height() * 15.0f);
     };
-    QTRY_VERIFY(frame->gameForm()->width() < got.width() && p.common().ScaleFactors == factorsOfClient());
+    QTRY_VERIFY(frame->gameForm()->width() < got.width() && p.common().ScaleFactors() == factorsOfClient());
 }
 
 void TestShell::buttonPictures_data()
@@ -593,7 +593,7 @@ void TestShell::buttonPictures()
     QToolButton next(&form), start(&form), book(&form);
     for (QToolButton *b : {&next, &start, &book})
         b->resize(47, 111);
-    p.common().ScaleFactors = {sp, sp, sp};
+    p.common().setScaleFactors({sp, sp, sp});
     form.setButtonPictures(&next, &start, &book);
     QCOMPARE(next.text(), large ? QString(u"&Next"_s) : QString());
     QCOMPARE(start.text(), large ? QString(u"&Start"_s) : QString());

@@ -158,7 +158,7 @@ void TestTula::fontFitsALongEnding()
     QTRY_COMPARE(t.FitSize, frmTula::MinFitSize);
     // Short endings keep the full size.
     g.shell->frame()->resize(800, 600);
-    QTRY_VERIFY(g.shell->common.ScaleFactors[0] > 0.5f);
+    QTRY_VERIFY(g.shell->common.ScaleFactors()[0] > 0.5f);
     g.seams.randoms.assign(18, 0.0f);
     g.seams.randoms.push_back(0.0f);
     g.goTo(3);
@@ -251,7 +251,7 @@ void TestTula::resizeAfterTheAnswer()
     g.seams.randoms.assign(30, 0.9f);
     g.shell->frame()->setWindowState(Qt::WindowNoState);
     g.shell->frame()->resize(480, 360);
-    QTRY_VERIFY(g.shell->common.ScaleFactors[0] < 0.99f && t.width() <= 480);
+    QTRY_VERIFY(g.shell->common.ScaleFactors()[0] < 0.99f && t.width() <= 480);
     QCOMPARE(int(g.seams.randoms.size()), 30); // no new question
     QCOMPARE(t.Label[1]->text(), QString(u"red  bus."_s));
     QCOMPARE(t.Label[1]->y(), t.y(870));

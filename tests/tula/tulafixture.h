@@ -16,7 +16,7 @@ namespace vz::test {
 
 // Sentences on a scratch installation whose data folder holds story 49.
 struct TulaGame {
-    Installation inst;
+    ScratchInstallation inst;
     ScriptedShellSeams seams;
     SentenceMemory memory;
     std::unique_ptr<Shell> shell;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "files.h"
+#include "settings.h"
+#include "sharedfile.h"
+#include "tracklog.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vz {
+
+// A record read from a file of the installation, or why it could not be.
+template <class T>
+struct Read {
+    std::optional<T> value;
+    ReadError error = ReadError::None;
+    bool damaged = false; // read, but not a record of its kind
+    QString path;         // as composed (JoinPath), for the messages
+
+    explicit operator bool() const { return value.has_value(); }
+    const T &operator*() const { return *value; }
+    const T *operator->() const { return &*value; }
+};
+
+// The program folder of an installation: the files every program of the
+// family shares there (the settings files, the users list and the tracking
+// log), read and written the one way they are read and written, by the games
+// and the tools alike: one writer at a time, with one set of size limits.
+class Installation {
+public:
+    static constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
+    static constexpr qint64 MaxUsersFileBytes = UserRecordLength * 32769LL;
+
+    Installation(QString folder, LockWaiter &waiter) : m_folder(std::move(folder)), m_waiter(waiter) {}
+
+    const QString &folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
+    // A file of the folder, as the programs compose its name.
+    QString path(const QString &fileName) const;
+
+    Read<GlobalSettings> readGlobalSettings() const;
+    bool writeGlobalSettings(const GlobalSettings &settings);
+
+    // fileName: "TEACHER.VZ" or a child's stem + ".VZ". A name that is not
+    // one plain file name, or names another kind of settings file, is never
+    // read or written as a user record.
+    Read<UserSettings> readUserSettings(const QString &fileName) const;
+    bool writeUserSettings(const QString &fileName, const UserSettings &settings);
+    // Writes one program's slot into the record as the file holds it at that
+    // moment: the other slots belong to other programs or other children. A
+    // file that holds no record yet starts as whenNew.
+    bool writeProgramSlot(const QString &fileName, int slot, const ProgramSlot &value, const UserSettings &whenNew);
+    static bool isUserSettingsName(const QString &fileName);
+
+    // The list as LoadUserList makes it: [0] the count as stored, then names.
+    Read<QStringList> readUserList() const;
+    bool writeUserList(const QStringList &names);
+
+    // The log's text; writeLog replaces all of it.
+    Read<QByteArray> readLog() const;
+    bool writeLog(const QByteArray &text);
+    struct Appended {
+        UpdateResult written = UpdateResult::Failed;
+        LogAppend outcome = LogAppend::Failed; // what the entry did to the log
+        bool alreadyThere = false;             // a lost write had been carried out
+    };
+    // Adds an entry to the user's section. A log that is missing or empty is
+    // never made here. maybeWritten: an earlier try's result was lost, so
+    // the entry may be in its section already, and must not go in twice.
+    Appended appendToLog(const QByteArray &entry, const QByteArray &name, bool maybeWritten);
+
+private:
+    QString lockPath() const;
+    FileRead readShared(const QString &fileName, qint64 maxBytes) const;
+    bool writeRecord(const QString &fileName, const QByteArray &record);
+
+    QString m_folder;
+    LockWaiter &m_waiter;
+};
+
+// Settings files that are not user records and must never be written as one.
+bool isReservedSettingsName(const QString &fileName);
+
+} // namespace vz

@@ -3,7 +3,7 @@
 #include "program.h"
 #include "seams.h"
 #include "settings.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include <QString>
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "files.h"
 #include "paths.h"
 #include "settings.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "tracklog.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "builtin.h"
 #include "catalogue.h"
-#include "contenttable.h"
+#include "questiontables.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "contenttable.h"
+#include "questiontables.h"
 
 #include <QStringList>
 

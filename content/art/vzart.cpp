@@ -12,6 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
 namespace {
 
 QTextStream &err()
@@ -37,15 +38,8 @@ bool parseSize(const QString &text, QSize *size)
     return size->width() > 0 && size->height() > 0 && size->width() <= 4096 && size->height() <= 4096;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const QGuiApplication &app)
 {
-    // A command-line tool: draw without a display unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"vzart"_s);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Composes story pictures from scene lines.\n\n"
@@ -129,4 +123,17 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+} // namespace vz::art
+
+int main(int argc, char **argv)
+{
+    // A command-line tool: draw without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"vzart"_s);
+    return vz::art::run(app);
 }

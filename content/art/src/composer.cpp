@@ -11,6 +11,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 QStringList checkDrawLine(const SpriteLibrary &library, const DrawLine &line)
 {
     QStringList errors;
@@ -133,3 +135,5 @@ StoryComposeReport composeStory(const SpriteLibrary &library, const QString &sto
     }
     return report;
 }
+
+} // namespace vz::art

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vz::art {
+
 class SpriteLibrary;
 
 inline constexpr QSize canvasSize(640, 480);
@@ -33,3 +35,5 @@ struct StoryComposeReport {
 // page-1 picture is the title picture and is written at titleSize.
 StoryComposeReport composeStory(const SpriteLibrary &library, const QString &storyPath, const QString &outDir,
                                 const QSize &titleSize);
+
+} // namespace vz::art

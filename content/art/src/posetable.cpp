@@ -4,6 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 bool PoseTable::parse(const QString &text, QString *error)
 {
     m_rows.clear();
@@ -105,3 +107,5 @@ QStringList PoseTable::looksOf(const QString &sprite, const QString &rig) const
 {
     return rowNames(m_order.value(rig), m_order.value(sprite), true);
 }
+
+} // namespace vz::art

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vz::art {
+
 // How one pose moves the parts of a rigged sprite, relative to its drawing.
 struct Pose {
     QHash<QString, double> angles; // part -> degrees clockwise about its pivot
@@ -34,3 +36,5 @@ private:
     QHash<QString, QHash<QString, Pose>> m_rows;
     QHash<QString, QStringList> m_order;
 };
+
+} // namespace vz::art

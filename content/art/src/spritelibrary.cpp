@@ -11,6 +11,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 namespace {
 
 const QString restPose = u"stand"_s;
@@ -392,3 +394,5 @@ void SpriteLibrary::renderBackdrop(const QString &name, QPainter *painter, const
         renderer.render(painter, target);
     }
 }
+
+} // namespace vz::art

@@ -16,6 +16,8 @@
 
 class QPainter;
 
+namespace vz::art {
+
 enum class SpriteKind { Backdrop, Figure, Thing };
 
 struct SpriteInfo {
@@ -65,3 +67,5 @@ private:
     QHash<QString, SpriteInfo> m_sprites;
     PoseTable m_poses;
 };
+
+} // namespace vz::art

@@ -5,6 +5,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 namespace {
 
 struct Block {
@@ -121,3 +123,5 @@ StoryResult readStory(const QString &path)
     }
     return parseStory(QString::fromUtf8(f.readAll()), path);
 }
+
+} // namespace vz::art

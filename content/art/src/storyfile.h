@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vz::art {
+
 struct StoryPicture {
     QString name;
     int page = 0; // 0: a picture block of its own, not tied to a page
@@ -28,3 +30,5 @@ struct StoryResult {
 // draw) is checked here, the words belong to the story author.
 StoryResult parseStory(const QString &text, const QString &fileName);
 StoryResult readStory(const QString &path);
+
+} // namespace vz::art

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vz::art;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {

@@ -69,10 +69,10 @@ int run(const QGuiApplication &app)
         return usage(parser, u"--sprites and --out are needed"_s);
 
     SpriteLibrary library;
-    QStringList loadErrors;
+    QList<Diagnostic> loadErrors;
     if (!library.load(parser.value(spritesOpt), &loadErrors)) {
-        for (const QString &e : loadErrors)
-            err() << e << '\n';
+        for (const Diagnostic &e : loadErrors)
+            err() << e.toString() << '\n';
         return 1;
     }
 
@@ -84,8 +84,8 @@ int run(const QGuiApplication &app)
             return usage(parser, u"bad --title-size \"%1\""_s.arg(parser.value(titleOpt)));
         const StoryComposeReport report = composeStory(library, parser.value(storyOpt), parser.value(outOpt),
                                                        titleSize);
-        for (const QString &e : report.errors)
-            err() << e << '\n';
+        for (const Diagnostic &e : report.errors)
+            err() << e.toString() << '\n';
         QTextStream(stdout) << report.written.size() << " pictures written to " << parser.value(outOpt) << '\n';
         return report.errors.isEmpty() ? 0 : 1;
     }

@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace vz::art {
 
-bool PoseTable::parse(const QString &text, QString *error)
+bool PoseTable::parse(const QString &text, const QString &fileName, Diagnostic *error)
 {
     m_rows.clear();
     m_order.clear();
@@ -16,7 +16,7 @@ bool PoseTable::parse(const QString &text, QString *error)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const auto bad = [&](const QString &why) {
-            *error = u"poses.txt:%1: %2"_s.arg(n + 1).arg(why);
+            *error = {fileName, int(n + 1), why};
             return false;
         };
         static const QRegularExpression rowRe(u"^(\\S+)\\s+(\\S+)\\s*(.*)$"_s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagnostic.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,7 +26,8 @@ struct Pose {
 // and is laid over any pose, so it cannot turn, tilt or lift.
 class PoseTable {
 public:
-    bool parse(const QString &text, QString *error);
+    // On a mistake, error names fileName and the line.
+    bool parse(const QString &text, const QString &fileName, Diagnostic *error);
 
     // The sprite's own row wins over its rig's row. Looks are found as "+name".
     const Pose *find(const QString &sprite, const QString &rig, const QString &pose) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "ansi.h"
 #include "paths.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include <QSet>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "shellseams.h"
 #include "settings.h"
 #include "testseams.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "tracklog.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "demodata.h"
 #include "files.h"
 #include "paths.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "wav.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "installation.h"
 #include "paths.h"
 #include "settings.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "tracklog.h"
 
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 #include "demodata.h"
 #include "files.h"
 #include "paths.h"
+#include "storysource.h"
 #include "wav.h"
 
 #include <QCommandLineParser>
@@ -189,9 +190,9 @@ int run(const QStringList &arguments)
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
             fail(u"Could not read the story source %1."_s.arg(QDir::toNativeSeparators(source)));
-        const StorySource story = parseStorySource(QString::fromUtf8(file.readAll()));
+        const StorySource story = parseStorySource(QString::fromUtf8(file.readAll()), source);
         if (!story.errors.isEmpty())
-            fail(u"%1:%2: %3"_s.arg(source).arg(story.errors.first().line).arg(story.errors.first().what));
+            fail(story.errors.first().toString());
         QStringList pagePictures;
         for (int page = 1; page <= story.pageCount(); ++page) {
             const StoryPicture *p = story.page(page);

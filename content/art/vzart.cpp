@@ -12,6 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
 namespace {
 
 QTextStream &err()
@@ -37,15 +38,8 @@ bool parseSize(const QString &text, QSize *size)
     return size->width() > 0 && size->height() > 0 && size->width() <= 4096 && size->height() <= 4096;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const QGuiApplication &app)
 {
-    // A command-line tool: draw without a display unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"vzart"_s);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Composes story pictures from scene lines.\n\n"
@@ -75,10 +69,10 @@ int main(int argc, char **argv)
         return usage(parser, u"--sprites and --out are needed"_s);
 
     SpriteLibrary library;
-    QStringList loadErrors;
+    QList<Diagnostic> loadErrors;
     if (!library.load(parser.value(spritesOpt), &loadErrors)) {
-        for (const QString &e : loadErrors)
-            err() << e << '\n';
+        for (const Diagnostic &e : loadErrors)
+            err() << e.toString() << '\n';
         return 1;
     }
 
@@ -90,8 +84,8 @@ int main(int argc, char **argv)
             return usage(parser, u"bad --title-size \"%1\""_s.arg(parser.value(titleOpt)));
         const StoryComposeReport report = composeStory(library, parser.value(storyOpt), parser.value(outOpt),
                                                        titleSize);
-        for (const QString &e : report.errors)
-            err() << e << '\n';
+        for (const Diagnostic &e : report.errors)
+            err() << e.toString() << '\n';
         QTextStream(stdout) << report.written.size() << " pictures written to " << parser.value(outOpt) << '\n';
         return report.errors.isEmpty() ? 0 : 1;
     }
@@ -129,4 +123,17 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+} // namespace vz::art
+
+int main(int argc, char **argv)
+{
+    // A command-line tool: draw without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"vzart"_s);
+    return vz::art::run(app);
 }

@@ -26,23 +26,41 @@ QString at(const WordStartEntry &e, const WordStartRecord &r)
     return u"%1 page %2 (%3)"_s.arg(e.stem).arg(r.page).arg(r.word);
 }
 
-// Lines of a rules file without comments and blank lines.
-QStringList dataLines(const QString &text)
+// A finding about one question of the word-start table, at its line.
+Finding about(const ContentSet &c, const WordStartEntry &e, const WordStartRecord &r, const QString &what)
 {
-    QStringList out;
-    for (const QString &line : text.split(u'\n')) {
-        const QString l = line.trimmed();
+    return {{}, {c.wordStart.fileName, r.line, at(e, r) + u": "_s + what}};
+}
+
+// A finding about a whole table, or about nothing in one (espeak-ng failing).
+Finding aboutAll(const QString &file, const QString &what)
+{
+    return {{}, {file, 0, what}};
+}
+
+struct DataLine {
+    int line = 0;
+    QString text;
+};
+
+// Lines of a rules file without comments and blank lines.
+QList<DataLine> dataLines(const QString &text)
+{
+    QList<DataLine> out;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString l = lines[i].trimmed();
         if (!l.isEmpty() && !l.startsWith(u'#'))
-            out << line;
+            out.append({int(i + 1), lines[i]});
     }
     return out;
 }
 
-QString readText(const QString &path, QStringList *errors)
+QString readText(const QString &path, QList<Diagnostic> *errors)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *errors << u"cannot read %1"_s.arg(path);
+        errors->append({path, 0, u"cannot be read"_s});
         return {};
     }
     return QString::fromUtf8(f.readAll());
@@ -53,10 +71,14 @@ bool isVowelLetter(QChar c)
     return QStringView(u"aeiou").contains(c);
 }
 
-// Every text a child reads, with where it is.
+// Every text a child reads, with where it is: its file and line, and what
+// it is within them.
 struct Text {
+    QString file;
+    int line = 0;
     QString where;
     QString text;
+    Finding finding(const QString &what) const { return {{}, {file, line, where + u": "_s + what}}; }
 };
 
 QList<Text> shownTexts(const ContentSet &c)
@@ -65,14 +87,15 @@ QList<Text> shownTexts(const ContentSet &c)
     for (const StorySource &s : c.stories)
         for (const StoryPicture &b : s.blocks)
             if (b.page > 0)
-                out.append({u"%1.txt page %2"_s.arg(s.stem).arg(b.page), b.text});
+                out.append({s.fileName, b.textLine, u"page %1"_s.arg(b.page), b.text});
     for (const WordStartEntry &e : c.wordStart.entries)
         for (const WordStartRecord &r : e.records)
-            out.append({u"wordstart %1"_s.arg(at(e, r)), r.part1 + u"  "_s + r.part2});
+            out.append({c.wordStart.fileName, r.line, at(e, r), r.part1 + u"  "_s + r.part2});
     for (const SentenceBlock &b : c.sentences.blocks)
         for (int group = 1; group <= 4; ++group)
             for (const SentenceRow &row : b.slots[size_t(SentenceBlock::slotOfGroup(group))])
-                out.append({u"sentences %1 group %2"_s.arg(b.stem).arg(group), row.start + row.end});
+                out.append(
+                    {c.sentences.fileName, row.line, u"%1 group %2"_s.arg(b.stem).arg(group), row.start + row.end});
     return out;
 }
 
@@ -87,18 +110,17 @@ QList<Finding> checkStartKinds(const ContentSet &c, CheckContext &)
             for (size_t i = 0; i < 5; ++i) {
                 const QString kind = startKind(r.starts[i]);
                 if (kind.isEmpty())
-                    out.append({{}, at(e, r), u"'%1' is not a start taught at this level"_s.arg(r.starts[i])});
+                    out.append(about(c, e, r, u"'%1' is not a start taught at this level"_s.arg(r.starts[i])));
                 else if (i < 3)
                     goodKinds.insert(kind);
             }
             for (size_t i = 3; i < 5; ++i) {
                 const QString kind = startKind(r.starts[i]);
                 if (!kind.isEmpty() && !goodKinds.contains(kind))
-                    out.append(
-                        {{},
-                         at(e, r),
-                         u"wrong start '%1' is a %2, unlike the right ones (%3, %4, %5): it gives itself away"_s.arg(
-                             r.starts[i], kind, r.starts[0], r.starts[1], r.starts[2])});
+                    out.append(about(
+                        c, e, r,
+                        u"wrong start '%1' is a %2, unlike the right ones (%3, %4, %5): it gives itself away"_s.arg(
+                            r.starts[i], kind, r.starts[0], r.starts[1], r.starts[2])));
             }
         }
     return out;
@@ -119,17 +141,16 @@ QList<Finding> checkStartSpread(const ContentSet &c, CheckContext &)
     // At most one in eight: a letter that begins more wrong starts is a clue.
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
         if (it.value() * 8 > total)
-            out.append({{},
-                        u"wrong starts"_s,
-                        u"'%1' begins %2 of the %3 wrong starts (at most %4)"_s.arg(it.key())
-                            .arg(it.value())
-                            .arg(total)
-                            .arg(total / 8)});
+            out.append(
+                aboutAll(c.wordStart.fileName, u"'%1' begins %2 of the %3 wrong starts (at most %4)"_s.arg(it.key())
+                                                   .arg(it.value())
+                                                   .arg(total)
+                                                   .arg(total / 8)));
     const int vz = byLetter.value(u'v') + byLetter.value(u'z');
     if (vz * 8 > total)
-        out.append({{},
-                    u"wrong starts"_s,
-                    u"v and z begin %1 of the %2 wrong starts (at most %3)"_s.arg(vz).arg(total).arg(total / 8)});
+        out.append(
+            aboutAll(c.wordStart.fileName,
+                     u"v and z begin %1 of the %2 wrong starts (at most %3)"_s.arg(vz).arg(total).arg(total / 8)));
     return out;
 }
 
@@ -140,9 +161,8 @@ QList<Finding> checkRimes(const ContentSet &c, CheckContext &ctx)
         for (const WordStartRecord &r : e.records) {
             const QString end = ending(r).toLower();
             if (ctx.rules.ambiguousRimes.contains(end))
-                out.append({{},
-                            at(e, r),
-                            u"the ending '%1' sounds two ways (%2)"_s.arg(end, ctx.rules.ambiguousRimes.value(end))});
+                out.append(about(
+                    c, e, r, u"the ending '%1' sounds two ways (%2)"_s.arg(end, ctx.rules.ambiguousRimes.value(end))));
         }
     return out;
 }
@@ -155,7 +175,7 @@ QList<Finding> checkNonWords(const ContentSet &c, CheckContext &ctx)
             for (size_t i = 0; i < 5; ++i)
                 words << made(r, i);
     if (!ctx.sounds->prepare(words))
-        return {{{}, u"espeak-ng"_s, ctx.sounds->error()}};
+        return {aboutAll({}, u"espeak-ng: "_s + ctx.sounds->error())};
     QList<Finding> out;
     for (const WordStartEntry &e : c.wordStart.entries)
         for (const WordStartRecord &r : e.records) {
@@ -164,19 +184,17 @@ QList<Finding> checkNonWords(const ContentSet &c, CheckContext &ctx)
                 const QString nonWord = made(r, i);
                 const QString sound = ctx.sounds->of(nonWord);
                 if (ctx.spellings.contains(nonWord))
-                    out.append({{}, at(e, r), u"'%1' is a word"_s.arg(nonWord)});
+                    out.append(about(c, e, r, u"'%1' is a word"_s.arg(nonWord)));
                 const QStringList alike = ctx.dictionary.wordsSounding(sound);
                 if (!alike.isEmpty())
-                    out.append({{},
-                                at(e, r),
-                                u"'%1' [%2] sounds like %3"_s.arg(nonWord, sound, alike.mid(0, 6).join(u", "_s))});
+                    out.append(about(c, e, r,
+                                     u"'%1' [%2] sounds like %3"_s.arg(nonWord, sound, alike.mid(0, 6).join(u", "_s))));
                 // Said as it is spelt, a non-word has as many syllables as
                 // the word it stands beside; espeak-ng spells out what it
                 // cannot say.
                 if (vowelCount(sound) != vowelCount(target))
-                    out.append({{},
-                                at(e, r),
-                                u"'%1' [%2] does not sound out like '%3' [%4]"_s.arg(nonWord, sound, r.word, target)});
+                    out.append(about(
+                        c, e, r, u"'%1' [%2] does not sound out like '%3' [%4]"_s.arg(nonWord, sound, r.word, target)));
             }
         }
     return out;
@@ -190,7 +208,7 @@ QList<Finding> checkDenyList(const ContentSet &c, CheckContext &ctx)
             for (size_t i = 0; i < 5; ++i)
                 words << made(r, i);
     if (!ctx.sounds->prepare(words))
-        return {{{}, u"espeak-ng"_s, ctx.sounds->error()}};
+        return {aboutAll({}, u"espeak-ng: "_s + ctx.sounds->error())};
     QHash<QString, QString> denyBySound;
     for (auto it = ctx.rules.deny.cbegin(); it != ctx.rules.deny.cend(); ++it)
         denyBySound.insert(ctx.sounds->of(it.key()), it.key());
@@ -201,11 +219,10 @@ QList<Finding> checkDenyList(const ContentSet &c, CheckContext &ctx)
                 const QString w = made(r, i);
                 QString denied = ctx.rules.deny.contains(w) ? w : denyBySound.value(ctx.sounds->of(w));
                 if (!denied.isEmpty())
-                    out.append({{},
-                                at(e, r),
-                                u"'%1'%2 is on the deny list: %3"_s.arg(
-                                    w, denied == w ? QString() : u" sounds like '%1', which"_s.arg(denied),
-                                    ctx.rules.deny.value(denied))});
+                    out.append(about(c, e, r,
+                                     u"'%1'%2 is on the deny list: %3"_s.arg(
+                                         w, denied == w ? QString() : u" sounds like '%1', which"_s.arg(denied),
+                                         ctx.rules.deny.value(denied))));
             }
     return out;
 }
@@ -219,10 +236,10 @@ QList<Finding> checkRepeats(const ContentSet &c, CheckContext &)
     QList<Finding> out;
     for (auto it = pages.cbegin(); it != pages.cend(); ++it)
         if (it.value().size() > 3)
-            out.append({{},
-                        u"word %1"_s.arg(it.key()),
-                        u"is the missing word %1 times (at most 3): %2"_s.arg(it.value().size())
-                            .arg(it.value().join(u", "_s))});
+            out.append(
+                aboutAll(c.wordStart.fileName, u"'%1' is the missing word %2 times (at most 3): %3"_s.arg(it.key())
+                                                   .arg(it.value().size())
+                                                   .arg(it.value().join(u", "_s))));
     return out;
 }
 
@@ -233,7 +250,7 @@ QList<Finding> checkPageLength(const ContentSet &c, CheckContext &)
         for (const StoryPicture &b : s.blocks) {
             const qsizetype n = b.text.split(u' ', Qt::SkipEmptyParts).size();
             if (b.page > 0 && n > 17)
-                out.append({{}, u"%1.txt page %2"_s.arg(s.stem).arg(b.page), u"%1 words (at most 17)"_s.arg(n)});
+                out.append({{}, {s.fileName, b.textLine, u"page %1: %2 words (at most 17)"_s.arg(b.page).arg(n)}});
         }
     return out;
 }
@@ -241,33 +258,35 @@ QList<Finding> checkPageLength(const ContentSet &c, CheckContext &)
 QList<Finding> checkDecoding(const ContentSet &c, CheckContext &ctx)
 {
     struct Use {
-        QString where;
+        Text at;
         QString word;
     };
     QList<Use> uses;
     for (const Text &t : shownTexts(c))
         for (const QString &w : wordsOf(t.text))
-            uses.append({t.where, w});
+            uses.append({t, w});
     // The words a child makes are read too.
     for (const WordStartEntry &e : c.wordStart.entries)
         for (const WordStartRecord &r : e.records)
             for (size_t i = 1; i < 3; ++i)
-                uses.append({u"wordstart %1, start '%2'"_s.arg(at(e, r), r.starts[i]), made(r, i)});
+                uses.append(
+                    {{c.wordStart.fileName, r.line, u"%1, start '%2'"_s.arg(at(e, r), r.starts[i]), {}}, made(r, i)});
     QStringList words;
     for (const Use &u : uses)
         words << u.word;
     if (!ctx.sounds->prepare(words))
-        return {{{}, u"espeak-ng"_s, ctx.sounds->error()}};
+        return {aboutAll({}, u"espeak-ng: "_s + ctx.sounds->error())};
     QList<Finding> out;
     QSet<QString> reported;
     for (const Use &u : uses) {
         const QString w = u.word.toLower();
-        if (ctx.rules.tricky.contains(w) || reported.contains(u.where + w))
+        const QString key = u.at.file + u.at.where + w;
+        if (ctx.rules.tricky.contains(w) || reported.contains(key))
             continue;
         const QString sound = ctx.sounds->of(w);
         if (!decodable(w, sound, ctx.rules.graphemes)) {
-            reported.insert(u.where + w);
-            out.append({{}, u.where, u"'%1' [%2] is neither decodable nor a tricky word"_s.arg(u.word, sound)});
+            reported.insert(key);
+            out.append(u.at.finding(u"'%1' [%2] is neither decodable nor a tricky word"_s.arg(u.word, sound)));
         }
     }
     return out;
@@ -298,7 +317,7 @@ QList<Finding> checkQuotes(const ContentSet &c, CheckContext &)
     for (const Text &t : shownTexts(c)) {
         const QString problem = quoteProblem(t.text.trimmed());
         if (!problem.isEmpty())
-            out.append({{}, t.where, u"'%1': %2"_s.arg(t.text.trimmed(), problem)});
+            out.append(t.finding(u"'%1': %2"_s.arg(t.text.trimmed(), problem)));
     }
     return out;
 }
@@ -398,29 +417,30 @@ ContentRules parseContentRules(const QString &denyTsv, const QString &trickyTxt,
                                const QString &graphemesTsv)
 {
     ContentRules r;
-    for (const QString &line : dataLines(denyTsv)) {
-        const QStringList f = line.split(u'\t');
+    for (const DataLine &line : dataLines(denyTsv)) {
+        const QStringList f = line.text.split(u'\t');
         if (f.size() != 2 || f[0].trimmed().isEmpty() || f[1].trimmed().isEmpty())
-            r.errors << u"deny list: '%1' is not 'word<TAB>reason'"_s.arg(line);
+            r.errors.append({u"deny.tsv"_s, line.line, u"'%1' is not 'word<TAB>reason'"_s.arg(line.text)});
         else
             r.deny.insert(f[0].trimmed().toLower(), f[1].trimmed());
     }
-    for (const QString &line : dataLines(trickyTxt))
-        for (const QString &w : line.split(u' ', Qt::SkipEmptyParts))
+    for (const DataLine &line : dataLines(trickyTxt))
+        for (const QString &w : line.text.split(u' ', Qt::SkipEmptyParts))
             r.tricky.insert(w.toLower());
-    for (const QString &line : dataLines(rimesTsv)) {
-        const QStringList f = line.split(u'\t');
+    for (const DataLine &line : dataLines(rimesTsv)) {
+        const QStringList f = line.text.split(u'\t');
         if (f.size() != 2 || f[0].trimmed().isEmpty())
-            r.errors << u"rimes: '%1' is not 'ending<TAB>words'"_s.arg(line);
+            r.errors.append({u"rimes.tsv"_s, line.line, u"'%1' is not 'ending<TAB>words'"_s.arg(line.text)});
         else
             r.ambiguousRimes.insert(f[0].trimmed().toLower(), f[1].trimmed());
     }
     static const QRegularExpression graphemeName(u"^[a-z]+\\$?$|^[aeiou]_e$"_s);
-    for (const QString &line : dataLines(graphemesTsv)) {
-        const QStringList f = line.split(u'\t');
+    for (const DataLine &line : dataLines(graphemesTsv)) {
+        const QStringList f = line.text.split(u'\t');
         Grapheme g;
         if (f.size() < 2 || !graphemeName.match(f[0].trimmed()).hasMatch()) {
-            r.errors << u"graphemes: '%1' is not 'grapheme<TAB>sounds<TAB>examples'"_s.arg(line);
+            r.errors.append(
+                {u"graphemes.tsv"_s, line.line, u"'%1' is not 'grapheme<TAB>sounds<TAB>examples'"_s.arg(line.text)});
             continue;
         }
         g.letters = f[0].trimmed();
@@ -439,12 +459,14 @@ ContentRules parseContentRules(const QString &denyTsv, const QString &trickyTxt,
 
 ContentRules loadContentRules(const QString &dir)
 {
-    QStringList errors;
+    QList<Diagnostic> errors;
     const QString deny = readText(dir + u"/deny.tsv"_s, &errors);
     const QString tricky = readText(dir + u"/tricky.txt"_s, &errors);
     const QString rimes = readText(dir + u"/rimes.tsv"_s, &errors);
     const QString graphemes = readText(dir + u"/graphemes.tsv"_s, &errors);
     ContentRules r = parseContentRules(deny, tricky, rimes, graphemes);
+    for (Diagnostic &d : r.errors)
+        d.file = dir + u'/' + d.file;
     r.errors = errors + r.errors;
     return r;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "contenttable.h"
+#include "diagnostic.h"
+#include "questiontables.h"
 #include "sounds.h"
+#include "storysource.h"
 
 #include <QList>
 #include <QMap>
@@ -36,8 +38,9 @@ struct ContentRules {
     QSet<QString> tricky;                  // exception words taught by this level
     QMap<QString, QString> ambiguousRimes; // ending -> words that read it two ways
     QList<Grapheme> graphemes;             // the correspondences taught by this level
-    QStringList errors;
+    QList<Diagnostic> errors;
 };
+// The diagnostics name the files as in the rules folder (deny.tsv ...).
 ContentRules parseContentRules(const QString &denyTsv, const QString &trickyTxt, const QString &rimesTsv,
                                const QString &graphemesTsv);
 ContentRules loadContentRules(const QString &dir);
@@ -49,10 +52,11 @@ struct CheckContext {
     Sounds *sounds = nullptr;
 };
 
+// What a rule found, at the line of the table or story it is about (line 0
+// when it is about a whole table: how often a letter begins a wrong start).
 struct Finding {
     QString rule;
-    QString where; // "49ship page 3", "sentences 52duck group 2"
-    QString what;
+    Diagnostic diagnostic;
 };
 
 using RuleCheck = std::function<QList<Finding>(const ContentSet &, CheckContext &)>;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "contenttable.h"
+#include "questiontables.h"
 #include "framewindow.h"
 #include "frmbram.h"
 #include "frmnodata.h"
 #include "paths.h"
 #include "shellfixture.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "builtin.h"
 #include "catalogue.h"
-#include "contenttable.h"
+#include "questiontables.h"
+#include "storysource.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void goodWordsAreWordsAndBadOnesAreNot();
     void storySourcesMatchTheTables_data();
     void storySourcesMatchTheTables();
+    void storySourceRules_data();
+    void storySourceRules();
+    void storySourceFields();
 };
 
 namespace {
@@ -98,12 +102,8 @@ QSet<QString> lowerCased(const QSet<QString> &words)
 
 void TestContent::initTestCase()
 {
-    for (const ContentError &e : builtInWordStartTable().errors)
-        qWarning("wordstart.tsv:%d: %s", e.line, qPrintable(e.what));
-    for (const ContentError &e : builtInSentenceTable().errors)
-        qWarning("sentences.tsv:%d: %s", e.line, qPrintable(e.what));
-    QVERIFY(builtInWordStartTable().errors.isEmpty());
-    QVERIFY(builtInSentenceTable().errors.isEmpty());
+    QVERIFY2(builtInWordStartTable().errors.isEmpty(), qPrintable(toString(builtInWordStartTable().errors)));
+    QVERIFY2(builtInSentenceTable().errors.isEmpty(), qPrintable(toString(builtInSentenceTable().errors)));
 }
 
 void TestContent::wordStartTableShape()
@@ -253,12 +253,8 @@ void TestContent::storySourcesMatchTheTables_data()
 void TestContent::storySourcesMatchTheTables()
 {
     QFETCH(QString, stem);
-    QFile file(QStringLiteral(VZ_STORIES_DIR) + u'/' + stem + u".txt"_s);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    const StorySource story = parseStorySource(QString::fromUtf8(file.readAll()));
-    for (const ContentError &e : story.errors)
-        qWarning("%s:%d: %s", qPrintable(file.fileName()), e.line, qPrintable(e.what));
-    QVERIFY(story.errors.isEmpty());
+    const StorySource story = readStorySource(QStringLiteral(VZ_STORIES_DIR) + u'/' + stem + u".txt"_s);
+    QVERIFY2(story.errors.isEmpty(), qPrintable(toString(story.errors)));
     QCOMPARE(story.stem, stem);
 
     const WordStartEntry *entry = builtInWordStartTable().find(stem);
@@ -284,6 +280,76 @@ void TestContent::storySourcesMatchTheTables()
         QVERIFY2(!p->scene.isEmpty() && !p->draw.isEmpty(),
                  qPrintable(QString(u"%1 has no scene or draw line"_s).arg(name)));
     }
+}
+
+// The rules of the story source format, the same for the content build and
+// the picture tool (its tests run the same mistakes through vzart compose).
+void TestContent::storySourceRules_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("errors"); // "line: message", one a line
+    const QString page1 = u"page: 1\npicture: COL01\ntext: Hot\ndraw: park\n"_s;
+    QTest::newRow("a good story") << u"stem: 90fix\ntitle: Hot\n\n"_s + page1 << QString();
+    QTest::newRow("comments anywhere, indented too")
+        << u"# 90fix\nstem: 90fix\n\npage: 1\n# its picture\npicture: COL01\n  # drawn\ndraw: park\n"_s << QString();
+    QTest::newRow("windows line ends") << u"stem: 90fix\r\n\r\npage: 1\r\npicture: COL01\r\ndraw: park\r\n"_s
+                                       << QString();
+    QTest::newRow("an unknown key") << page1 + u"colour: red\n"_s << u"5: unknown key \"colour\""_s;
+    QTest::newRow("a key in capitals") << u"page: 1\npicture: COL01\nDraw: park\n"_s
+                                       << u"2: picture COL01: no draw line\n3: unknown key \"Draw\""_s;
+    QTest::newRow("a line that is no key") << page1 + u"Meg  ran.\n"_s << u"5: a line is \"key: value\""_s;
+    QTest::newRow("a page without a picture")
+        << page1 + u"\npage: 2\ntext: The  end.\n"_s << u"6: page 2 has no picture"_s;
+    QTest::newRow("a picture without a draw line")
+        << page1 + u"\npicture: COL07b\nscene: Meg grins.\n"_s << u"6: picture COL07b: no draw line"_s;
+    QTest::newRow("a text before its page")
+        << u"text: Hot\n\n"_s + page1 << u"1: \"text\" outside a page or picture block"_s;
+    QTest::newRow("the stem in a page block")
+        << u"stem: 90fix\n"_s + page1 << u"1: \"stem\" inside a page or picture block"_s;
+    QTest::newRow("two stems") << u"stem: 90fix\n\nstem: 91fix\n\n"_s + page1 << u"3: story has two stem lines"_s;
+    QTest::newRow("two draw lines") << page1 + u"draw: garden\n"_s << u"5: block has two draw lines"_s;
+    QTest::newRow("a bad page number") << u"page: one\npicture: COL01\ndraw: park\n"_s
+                                       << u"1: bad page number \"one\""_s;
+    QTest::newRow("a bad picture name") << u"page: 1\npicture: COL 01\ndraw: park\n"_s
+                                        << u"2: bad picture name \"COL 01\""_s;
+    QTest::newRow("a page twice") << page1 + u"\n"_s + QString(page1).replace(u"COL01"_s, u"COL02"_s)
+                                  << u"6: page 1 is also on line 1"_s;
+}
+
+void TestContent::storySourceRules()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, errors);
+    QStringList expected;
+    for (const QString &e : errors.split(u'\n', Qt::SkipEmptyParts))
+        expected << u"90fix.txt:"_s + e;
+    QCOMPARE(toString(parseStorySource(source, u"90fix.txt"_s).errors), expected.join(u'\n'));
+}
+
+void TestContent::storySourceFields()
+{
+    const StorySource s = parseStorySource(u"stem: 90fix\ntitle:  Hot  Day \n\n"
+                                           "page: 1\npicture: COL01\ntext: Hot  Day \nscene:  Sun. \ndraw: park\n\n"
+                                           "picture: COL01b\ndraw:  park ; sun 500 100 \n\n"
+                                           "page: 2\npicture: COL02\ntext:It  was  hot.\ndraw: street\n"_s,
+                                           u"90fix.txt"_s);
+    QVERIFY2(s.errors.isEmpty(), qPrintable(toString(s.errors)));
+    QCOMPARE(s.stem, u"90fix"_s);
+    QCOMPARE(s.title, u"Hot  Day"_s);
+    QCOMPARE(s.pageCount(), 2);
+    QCOMPARE(s.blocks.size(), size_t(3));
+    // The text keeps its gaps and whatever follows the one space after the colon.
+    QCOMPARE(s.page(1)->text, u"Hot  Day "_s);
+    QCOMPARE(s.page(1)->scene, u"Sun."_s);
+    QCOMPARE(s.page(1)->line, 4);
+    QCOMPARE(s.page(1)->textLine, 6);
+    QCOMPARE(s.page(2)->text, u"It  was  hot."_s);
+    const StoryPicture *extra = s.picture(u"col01B"_s);
+    QVERIFY(extra);
+    QCOMPARE(extra->page, 0);
+    QCOMPARE(extra->draw, u"park ; sun 500 100"_s);
+    QCOMPARE(extra->drawLine, 11);
+    QVERIFY(!s.page(3));
 }
 
 QTEST_GUILESS_MAIN(TestContent)

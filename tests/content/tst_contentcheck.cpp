@@ -16,6 +16,8 @@ class TestContentCheck : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void ruleListsAreWellFormed();
+    void ruleListMistakesNameTheirLine_data();
+    void ruleListMistakesNameTheirLine();
     void soundsAlike_data();
     void soundsAlike();
     void decodingAtThisLevel_data();
@@ -52,16 +54,16 @@ const QString kSentences = u"story\t90fix\ngroup\t1\n"
                            "sentence\t\"Hop  on,  Meg!\"  \the  said.\tCOL03\n"_s;
 const QString kStory =
     u"stem: 90fix\ntitle: Hot\n\n"
-    "page: 1\npicture: COL01\ntext: Hot\n\n"
-    "page: 2\npicture: COL02\ntext: It  was  a  hot  day.  \"Come  and  see  the  ship,\"  said  Dad.\n\n"
-    "page: 3\npicture: COL03\ntext: The  end.\n"_s;
+    "page: 1\npicture: COL01\ntext: Hot\ndraw: street\n\n"
+    "page: 2\npicture: COL02\ntext: It  was  a  hot  day.  \"Come  and  see  the  ship,\"  said  Dad.\ndraw: street\n\n"
+    "page: 3\npicture: COL03\ntext: The  end.\ndraw: street\n"_s;
 
 ContentSet contentOf(const QStringList &questions, const QString &sentences, const QString &story)
 {
     ContentSet c;
     c.wordStart = parseWordStartTable(u"story\t90fix\t%1\n"_s.arg(questions.size() + 2) + questions.join(u'\n'));
     c.sentences = parseSentenceTable(sentences);
-    c.stories.push_back(parseStorySource(story));
+    c.stories.push_back(parseStorySource(story, u"90fix.txt"_s));
     return c;
 }
 
@@ -85,19 +87,20 @@ void TestContentCheck::initTestCase()
     m_context.sounds = &m_sounds;
 
     const QString dir = QStringLiteral(VZ_CONTENT_DIR);
-    m_content.wordStart = parseWordStartTable(readFile(dir + u"/wordstart.tsv"_s));
-    m_content.sentences = parseSentenceTable(readFile(dir + u"/sentences.tsv"_s));
-    QVERIFY(m_content.wordStart.errors.isEmpty() && m_content.sentences.errors.isEmpty());
+    m_content.wordStart = parseWordStartTable(readFile(dir + u"/wordstart.tsv"_s), dir + u"/wordstart.tsv"_s);
+    m_content.sentences = parseSentenceTable(readFile(dir + u"/sentences.tsv"_s), dir + u"/sentences.tsv"_s);
+    QVERIFY2(m_content.wordStart.errors.isEmpty(), qPrintable(toString(m_content.wordStart.errors)));
+    QVERIFY2(m_content.sentences.errors.isEmpty(), qPrintable(toString(m_content.sentences.errors)));
     for (const QString &name : QDir(dir + u"/stories"_s).entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
-        m_content.stories.push_back(parseStorySource(readFile(dir + u"/stories/"_s + name)));
-        QVERIFY2(m_content.stories.back().errors.isEmpty(), qPrintable(name));
+        m_content.stories.push_back(readStorySource(dir + u"/stories/"_s + name));
+        QVERIFY2(m_content.stories.back().errors.isEmpty(), qPrintable(toString(m_content.stories.back().errors)));
     }
     QCOMPARE(m_content.stories.size(), size_t(16));
 }
 
 void TestContentCheck::ruleListsAreWellFormed()
 {
-    QVERIFY2(m_context.rules.errors.isEmpty(), qPrintable(m_context.rules.errors.join(u'\n')));
+    QVERIFY2(m_context.rules.errors.isEmpty(), qPrintable(toString(m_context.rules.errors)));
     QVERIFY(!m_context.rules.deny.isEmpty() && !m_context.rules.ambiguousRimes.isEmpty());
     // The grapheme list speaks the check's phonemes only, or it could never match.
     const QSet<QString> known{u"a"_s,  u"E"_s,  u"I"_s,  u"0"_s,  u"V"_s,  u"U"_s,  u"@"_s,  u"i:"_s, u"u:"_s,
@@ -112,6 +115,35 @@ void TestContentCheck::ruleListsAreWellFormed()
     // The tricky words are a short list of common exception words, not a
     // way round the decoding rule.
     QVERIFY2(m_context.rules.tricky.size() <= 80, "the tricky-word list stays short");
+}
+
+void TestContentCheck::ruleListMistakesNameTheirLine_data()
+{
+    QTest::addColumn<QString>("deny");
+    QTest::addColumn<QString>("rimes");
+    QTest::addColumn<QString>("graphemes");
+    QTest::addColumn<QString>("error");
+    const QString deny = u"# word\treason\npoo\tpotty word\n"_s;
+    const QString rimes = u"own\tdown, blown\n"_s;
+    const QString graphemes = u"a\ta\tcat\n"_s;
+    QTest::newRow("well formed") << deny << rimes << graphemes << QString();
+    QTest::newRow("a deny line without its reason")
+        << deny + u"\nburp\n"_s << rimes << graphemes << u"deny.tsv:4: 'burp' is not 'word<TAB>reason'"_s;
+    QTest::newRow("a rime line with spaces for the tab")
+        << deny << u"# two sounds\now  down, blown\n"_s << graphemes
+        << u"rimes.tsv:2: 'ow  down, blown' is not 'ending<TAB>words'"_s;
+    QTest::newRow("a grapheme in capitals") << deny << rimes << graphemes + u"SH\tS\tship\n"_s
+                                            << u"graphemes.tsv:2: 'SH\tS\tship' is not "
+                                               "'grapheme<TAB>sounds<TAB>examples'"_s;
+}
+
+void TestContentCheck::ruleListMistakesNameTheirLine()
+{
+    QFETCH(QString, deny);
+    QFETCH(QString, rimes);
+    QFETCH(QString, graphemes);
+    QFETCH(QString, error);
+    QCOMPARE(toString(parseContentRules(deny, u"the a\n"_s, rimes, graphemes).errors), error);
 }
 
 void TestContentCheck::soundsAlike_data()
@@ -180,47 +212,52 @@ void TestContentCheck::eachRuleRefusesATableThatBreaksIt_data()
     QTest::addColumn<QString>("sentences");
     QTest::addColumn<QString>("story");
     QTest::addColumn<QString>("rule"); // the one rule that refuses it; empty: none
+    QTest::addColumn<QString>("at");   // where its findings are: "file:line", or the file for a whole table
     auto with = [](int i, const QString &line) {
         QStringList q = kQuestions;
         q[i] = line;
         return q;
     };
-    QTest::newRow("all rules pass") << kQuestions << kSentences << kStory << QString();
+    QTest::newRow("all rules pass") << kQuestions << kSentences << kStory << QString() << QString();
     QTest::newRow("a digraph among single letters and blends")
         << with(0, u"page\t2\thot\th\tp\tsl\tthr\tch\tCOL02\tIt  was  a  hot  day.\t"_s) << kSentences << kStory
-        << u"start-kind"_s;
+        << u"start-kind"_s << u"wordstart.tsv:2"_s;
     QTest::newRow("t begins two of eight wrong starts")
         << with(1, u"page\t3\tfish\tf\td\tw\tt\th\tCOL03\tMeg  and  Sam  saw\tlots  of  fish."_s) << kSentences
-        << kStory << u"start-spread"_s;
+        << kStory << u"start-spread"_s << u"wordstart.tsv"_s;
     QTest::newRow("v and z begin two of eight wrong starts")
         << with(0, u"page\t2\thot\th\tp\tsl\tv\tdr\tCOL02\tIt  was  a  hot  day.\t"_s) << kSentences << kStory
-        << u"start-spread"_s;
+        << u"start-spread"_s << u"wordstart.tsv"_s;
     QTest::newRow("an ending that sounds two ways (down, blown)")
         << with(3, u"page\t5\tdown\td\tg\tcl\tpl\tk\tCOL05\tRex  ran  up  and\tdown  the  garden."_s) << kSentences
-        << kStory << u"rime"_s;
+        << kStory << u"rime"_s << u"wordstart.tsv:5"_s;
     QTest::newRow("a wrong start that makes a word (yell)")
         << with(3, u"page\t5\tsmell\tsm\tb\tsh\tl\ty\tCOL05\tIt  had  a  smell\tof  fish  and  chips."_s) << kSentences
-        << kStory << u"non-word"_s;
+        << kStory << u"non-word"_s << u"wordstart.tsv:5"_s;
     QTest::newRow("a wrong start that sounds like a word (plee, plea)")
         << with(3, u"page\t5\tsee\ts\tb\ttr\tpl\tsqu\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences << kStory
-        << u"non-word"_s;
+        << u"non-word"_s << u"wordstart.tsv:5"_s;
     QTest::newRow("a right start that makes a denied word (wee)")
         << with(3, u"page\t5\tsee\ts\tw\ttr\tsqu\tbl\tCOL05\tMeg  ran  out  to  see.\t"_s) << kSentences << kStory
-        << u"deny"_s;
+        << u"deny"_s << u"wordstart.tsv:5"_s;
     QStringList fiveHots = kQuestions;
     for (const char *bad : {"f\tgl", "shr\tbr", "fl\tspl", "dr\tthr"})
         fiveHots << u"page\t%1\thot\th\tp\tsl\t%2\tCOL02\tIt  was  a  hot  day.\t"_s.arg(fiveHots.size() + 2)
                         .arg(QString::fromLatin1(bad));
-    QTest::newRow("the same missing word five times") << fiveHots << kSentences << kStory << u"repeats"_s;
+    QTest::newRow("the same missing word five times")
+        << fiveHots << kSentences << kStory << u"repeats"_s << u"wordstart.tsv"_s;
     QString longPage = kStory;
     longPage.replace(u"said  Dad."_s, u"said  Dad.  Then  they  ran  to  the  ship."_s);
-    QTest::newRow("eighteen words on a page") << kQuestions << kSentences << longPage << u"page-length"_s;
+    QTest::newRow("eighteen words on a page")
+        << kQuestions << kSentences << longPage << u"page-length"_s << u"90fix.txt:11"_s;
     QString water = kStory;
     water.replace(u"hot  day."_s, u"hot  day  by  the  water."_s);
-    QTest::newRow("a word a beginner cannot decode (water)") << kQuestions << kSentences << water << u"decoding"_s;
+    QTest::newRow("a word a beginner cannot decode (water)")
+        << kQuestions << kSentences << water << u"decoding"_s << u"90fix.txt:11"_s;
     QString unclosed = kSentences;
     unclosed.replace(u"\"Hop  on,  Meg!\"  \the  said."_s, u"\"Hop  on,  Meg!  \the  said."_s);
-    QTest::newRow("a sentence whose quotation never closes") << kQuestions << unclosed << kStory << u"quotes"_s;
+    QTest::newRow("a sentence whose quotation never closes")
+        << kQuestions << unclosed << kStory << u"quotes"_s << u"sentences.tsv:4"_s;
 }
 
 void TestContentCheck::eachRuleRefusesATableThatBreaksIt()
@@ -229,11 +266,14 @@ void TestContentCheck::eachRuleRefusesATableThatBreaksIt()
     QFETCH(QString, sentences);
     QFETCH(QString, story);
     QFETCH(QString, rule);
+    QFETCH(QString, at);
     const ContentSet c = contentOf(questions, sentences, story);
     QVERIFY(c.wordStart.errors.isEmpty() && c.sentences.errors.isEmpty() && c.stories[0].errors.isEmpty());
     QSet<QString> refusedBy;
     for (const Finding &f : checkContent(c, m_context)) {
-        qInfo("%s: %s: %s", qPrintable(f.rule), qPrintable(f.where), qPrintable(f.what));
+        const QString text = f.diagnostic.toString();
+        qInfo("%s [%s]", qPrintable(text), qPrintable(f.rule));
+        QVERIFY2(text.startsWith(at + u": "_s), qPrintable(text));
         refusedBy.insert(f.rule);
     }
     QCOMPARE(refusedBy, rule.isEmpty() ? QSet<QString>() : QSet<QString>{rule});
@@ -251,7 +291,7 @@ void TestContentCheck::theContentPassesEveryRule()
     QFETCH(int, rule);
     const QList<Finding> findings = contentRules()[rule].check(m_content, m_context);
     for (const Finding &f : findings)
-        qWarning("%s: %s", qPrintable(f.where), qPrintable(f.what));
+        qWarning("%s", qPrintable(f.diagnostic.toString()));
     QVERIFY2(findings.isEmpty(), qPrintable(u"%1 findings"_s.arg(findings.size())));
 }
 

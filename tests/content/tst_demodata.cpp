@@ -1,6 +1,6 @@
 #include "datacheck.h"
 #include "demodata.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "testseams.h"
 #include "wav.h"
 

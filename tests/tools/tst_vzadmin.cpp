@@ -1,6 +1,6 @@
 #include "ansi.h"
 #include "settings.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "testseams.h"
 #include "tracklog.h"
 

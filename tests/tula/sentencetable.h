@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contenttable.h"
+#include "questiontables.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "composer.h"
 
 #include "spritelibrary.h"
-#include "storyfile.h"
+#include "storysource.h"
 
 #include <QDir>
 #include <QHash>
@@ -10,6 +10,8 @@
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace vz::art {
 
 QStringList checkDrawLine(const SpriteLibrary &library, const DrawLine &line)
 {
@@ -92,44 +94,50 @@ StoryComposeReport composeStory(const SpriteLibrary &library, const QString &sto
                                 const QSize &titleSize)
 {
     StoryComposeReport report;
-    const StoryResult story = readStory(storyPath);
+    const StorySource story = readStorySource(storyPath);
     report.errors += story.errors;
+    const auto error = [&](const StoryPicture &pic, const QString &what) {
+        report.errors.append(
+            {storyPath, pic.hasDraw() ? pic.drawLine : pic.pictureLine, u"picture %1: %2"_s.arg(pic.name, what)});
+    };
 
     // One picture may serve several blocks; it must be drawn the same each time.
     QHash<QString, const StoryPicture *> seen;
     QString titlePicture;
-    for (const StoryPicture &pic : story.story.pictures) {
+    for (const StoryPicture &pic : story.blocks) {
+        if (pic.name.isEmpty())
+            continue;
         if (pic.page == 1)
             titlePicture = pic.name.toUpper();
         const QString key = pic.name.toUpper();
         const auto it = seen.constFind(key);
         if (it != seen.cend() && (*it)->draw.simplified() != pic.draw.simplified())
-            report.errors.append(
-                u"%1:%2: picture %3: drawn differently on line %4"_s.arg(storyPath).arg(pic.line).arg(pic.name).arg(
-                    (*it)->line));
+            error(pic, u"drawn differently on line %1"_s.arg((*it)->hasDraw() ? (*it)->drawLine : (*it)->pictureLine));
         if (it == seen.cend())
             seen.insert(key, &pic);
     }
 
     if (!QDir().mkpath(outDir)) {
-        report.errors.append(u"cannot create folder %1"_s.arg(outDir));
+        report.errors.append({{}, 0, u"cannot create folder %1"_s.arg(outDir)});
         return report;
     }
-    for (const StoryPicture &pic : story.story.pictures) {
+    for (const StoryPicture &pic : story.blocks) {
         const QString key = pic.name.toUpper();
-        if (!pic.hasDraw || seen.value(key) != &pic)
+        if (pic.name.isEmpty() || !pic.hasDraw() || seen.value(key) != &pic)
             continue;
         QStringList errors;
         const QImage canvas = composeDrawText(library, pic.draw, &errors);
         for (const QString &e : errors)
-            report.errors.append(u"%1:%2: picture %3: %4"_s.arg(storyPath).arg(pic.line).arg(pic.name, e));
+            error(pic, e);
         if (canvas.isNull())
             continue;
         const QString path = QDir(outDir).filePath(key + u".BMP"_s);
         if (!writeBmp(canvas, key == titlePicture ? titleSize : canvasSize, path))
-            report.errors.append(u"%1: picture %2: cannot write %3"_s.arg(storyPath, pic.name, path));
+            report.errors.append({storyPath, 0, u"picture %1: cannot write %2"_s.arg(pic.name, path)});
         else
             report.written.append(path);
     }
     return report;
 }
+
+} // namespace vz::art

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostic.h"
 #include "drawline.h"
 
 #include <QImage>
@@ -7,11 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+namespace vz::art {
+
 class SpriteLibrary;
 
 inline constexpr QSize canvasSize(640, 480);
 
 // Names, poses and the backdrop checked against the library; empty when fine.
+// The messages name the bad token; composeStory adds the story's file and line.
 QStringList checkDrawLine(const SpriteLibrary &library, const DrawLine &line);
 
 // Draws the line on the 640 x 480 canvas. A sprite that lands wholly off the
@@ -25,11 +29,13 @@ QImage composeDrawText(const SpriteLibrary &library, const QString &text, QStrin
 bool writeBmp(const QImage &canvas, const QSize &size, const QString &path);
 
 struct StoryComposeReport {
-    QStringList written; // paths of the BMP files
-    QStringList errors;  // "story:line: picture NAME: what"
+    QStringList written;      // paths of the BMP files
+    QList<Diagnostic> errors; // the story's line, "picture NAME: what"
 };
 
 // Every picture block of a story file as OUTDIR/<NAME upper-cased>.BMP; the
 // page-1 picture is the title picture and is written at titleSize.
 StoryComposeReport composeStory(const SpriteLibrary &library, const QString &storyPath, const QString &outDir,
                                 const QSize &titleSize);
+
+} // namespace vz::art

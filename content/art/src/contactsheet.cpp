@@ -10,6 +10,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 namespace {
 
 struct Cell {
@@ -99,3 +101,5 @@ QImage contactSheet(const SpriteLibrary &library, const QStringList &only)
     }
     return sheet;
 }
+
+} // namespace vz::art

@@ -4,6 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 namespace {
 
 const QRegularExpression &nameRe()
@@ -107,3 +109,5 @@ DrawLineResult parseDrawLine(const QString &text)
     r.line = line;
     return r;
 }
+
+} // namespace vz::art

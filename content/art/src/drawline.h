@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vz::art {
+
 // One sprite of a draw line: name[:pose][+look...] x y [scale] [flip].
 struct DrawItem {
     QString name;
@@ -31,3 +33,5 @@ struct DrawLineResult {
 // Parses "backdrop ; name[:pose][+look...] x y [scale] [flip] ; ..." without
 // looking at which sprites exist; the sprite library checks names, poses and looks.
 DrawLineResult parseDrawLine(const QString &text);
+
+} // namespace vz::art

@@ -4,7 +4,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-bool PoseTable::parse(const QString &text, QString *error)
+namespace vz::art {
+
+bool PoseTable::parse(const QString &text, const QString &fileName, Diagnostic *error)
 {
     m_rows.clear();
     m_order.clear();
@@ -14,7 +16,7 @@ bool PoseTable::parse(const QString &text, QString *error)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const auto bad = [&](const QString &why) {
-            *error = u"poses.txt:%1: %2"_s.arg(n + 1).arg(why);
+            *error = {fileName, int(n + 1), why};
             return false;
         };
         static const QRegularExpression rowRe(u"^(\\S+)\\s+(\\S+)\\s*(.*)$"_s);
@@ -105,3 +107,5 @@ QStringList PoseTable::looksOf(const QString &sprite, const QString &rig) const
 {
     return rowNames(m_order.value(rig), m_order.value(sprite), true);
 }
+
+} // namespace vz::art

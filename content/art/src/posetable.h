@@ -1,9 +1,13 @@
 #pragma once
 
+#include "diagnostic.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace vz::art {
 
 // How one pose moves the parts of a rigged sprite, relative to its drawing.
 struct Pose {
@@ -22,7 +26,8 @@ struct Pose {
 // and is laid over any pose, so it cannot turn, tilt or lift.
 class PoseTable {
 public:
-    bool parse(const QString &text, QString *error);
+    // On a mistake, error names fileName and the line.
+    bool parse(const QString &text, const QString &fileName, Diagnostic *error);
 
     // The sprite's own row wins over its rig's row. Looks are found as "+name".
     const Pose *find(const QString &sprite, const QString &rig, const QString &pose) const;
@@ -34,3 +39,5 @@ private:
     QHash<QString, QHash<QString, Pose>> m_rows;
     QHash<QString, QStringList> m_order;
 };
+
+} // namespace vz::art

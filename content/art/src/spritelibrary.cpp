@@ -11,6 +11,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace vz::art {
+
 namespace {
 
 const QString restPose = u"stand"_s;
@@ -92,26 +94,26 @@ QRect opaqueBounds(const QImage &img, int minAlpha, int *lowestRow)
 
 } // namespace
 
-bool SpriteLibrary::load(const QString &dir, QStringList *errors)
+bool SpriteLibrary::load(const QString &dir, QList<Diagnostic> *errors)
 {
     m_sprites.clear();
     const QDir d(dir);
     if (!d.exists()) {
-        errors->append(u"sprite folder \"%1\" does not exist"_s.arg(dir));
+        errors->append({{}, 0, u"sprite folder \"%1\" does not exist"_s.arg(dir)});
         return false;
     }
     QFile poseFile(d.filePath(u"poses.txt"_s));
     if (poseFile.open(QIODevice::ReadOnly)) {
-        QString error;
-        if (!m_poses.parse(QString::fromUtf8(poseFile.readAll()), &error))
-            errors->append(d.filePath(u"poses.txt"_s) + u": "_s + error.section(u": "_s, 1));
+        Diagnostic error;
+        if (!m_poses.parse(QString::fromUtf8(poseFile.readAll()), poseFile.fileName(), &error))
+            errors->append(error);
     }
 
     static const QRegularExpression svgTagRe(u"<svg\\s[^>]*>"_s);
     for (const QString &file : d.entryList({u"*.svg"_s}, QDir::Files, QDir::Name)) {
         QFile f(d.filePath(file));
         if (!f.open(QIODevice::ReadOnly)) {
-            errors->append(u"%1: cannot be read"_s.arg(f.fileName()));
+            errors->append({f.fileName(), 0, u"cannot be read"_s});
             continue;
         }
         SpriteInfo info;
@@ -121,7 +123,7 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         const auto root = svgTagRe.match(text);
         QSvgRenderer check(info.svg);
         if (!root.hasMatch() || !check.isValid()) {
-            errors->append(u"%1: not a valid SVG drawing"_s.arg(f.fileName()));
+            errors->append({f.fileName(), 0, u"not a valid SVG drawing"_s});
             continue;
         }
         const QString rootTag = root.captured();
@@ -136,12 +138,12 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         info.base = attribute(rootTag, u"data-base"_s);
         const QString anchor = attribute(rootTag, u"data-anchor"_s);
         if (!anchor.isEmpty() && anchor != u"box"_s)
-            errors->append(u"%1: data-anchor must be \"box\", got \"%2\""_s.arg(f.fileName(), anchor));
+            errors->append({f.fileName(), 0, u"data-anchor must be \"box\", got \"%1\""_s.arg(anchor)});
         info.boxAnchor = anchor == u"box"_s;
         if (info.boxAnchor && info.kind != SpriteKind::Thing)
-            errors->append(u"%1: only a thing may set data-anchor"_s.arg(f.fileName()));
+            errors->append({f.fileName(), 0, u"only a thing may set data-anchor"_s});
         if (!info.base.isEmpty() && info.kind != SpriteKind::Backdrop)
-            errors->append(u"%1: only a backdrop may set data-base"_s.arg(f.fileName()));
+            errors->append({f.fileName(), 0, u"only a backdrop may set data-base"_s});
 
         QStringList pivoted;
         for (auto it = groupTagRe().globalMatch(text); it.hasNext();) {
@@ -157,7 +159,7 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
             const QStringList poses = m_poses.posesOf(info.name, info.rig);
             if (!poses.contains(restPose))
                 errors->append(
-                    u"%1: rig \"%2\" has no \"%3\" pose in poses.txt"_s.arg(f.fileName(), info.rig, restPose));
+                    {f.fileName(), 0, u"rig \"%1\" has no \"%2\" pose in poses.txt"_s.arg(info.rig, restPose)});
             QStringList rows = poses;
             for (const QString &look : m_poses.looksOf(info.name, info.rig))
                 rows.append(u'+' + look);
@@ -166,17 +168,18 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
                 for (auto a = pose->angles.cbegin(); a != pose->angles.cend(); ++a)
                     if (!pivoted.contains(a.key()))
                         errors->append(
-                            u"%1: pose %2 (poses.txt:%3) turns part \"%4\", which the drawing lacks or gives no data-pivot"_s
-                                .arg(f.fileName(), poseName)
-                                .arg(pose->line)
-                                .arg(a.key()));
+                            {f.fileName(), 0,
+                             u"pose %1 (poses.txt:%2) turns part \"%3\", which the drawing lacks or gives no data-pivot"_s
+                                 .arg(poseName)
+                                 .arg(pose->line)
+                                 .arg(a.key())});
                 for (const QString &part : pose->show + pose->hide)
                     if (!info.parts.contains(part))
-                        errors->append(
-                            u"%1: pose %2 (poses.txt:%3) shows or hides part \"%4\", which the drawing lacks"_s
-                                .arg(f.fileName(), poseName)
-                                .arg(pose->line)
-                                .arg(part));
+                        errors->append({f.fileName(), 0,
+                                        u"pose %1 (poses.txt:%2) shows or hides part \"%3\", which the drawing lacks"_s
+                                            .arg(poseName)
+                                            .arg(pose->line)
+                                            .arg(part)});
             }
         }
         m_sprites.insert(info.name, info);
@@ -189,12 +192,13 @@ bool SpriteLibrary::load(const QString &dir, QStringList *errors)
         for (const SpriteInfo *at = &info; !at->base.isEmpty();) {
             const SpriteInfo *base = find(at->base);
             if (!base || base->kind != SpriteKind::Backdrop) {
-                errors->append(u"%1.svg: data-base \"%2\" is not a backdrop"_s.arg(at->name, at->base));
+                errors->append(
+                    {d.filePath(at->name + u".svg"_s), 0, u"data-base \"%1\" is not a backdrop"_s.arg(at->base)});
                 break;
             }
             if (chain.contains(base->name)) {
-                errors->append(
-                    u"%1.svg: data-base goes round in a circle (%2)"_s.arg(info.name, chain.join(u" -> "_s)));
+                errors->append({d.filePath(info.name + u".svg"_s), 0,
+                                u"data-base goes round in a circle (%1)"_s.arg(chain.join(u" -> "_s))});
                 break;
             }
             chain.append(base->name);
@@ -392,3 +396,5 @@ void SpriteLibrary::renderBackdrop(const QString &name, QPainter *painter, const
         renderer.render(painter, target);
     }
 }
+
+} // namespace vz::art

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnostic.h"
 #include "drawline.h"
 #include "posetable.h"
 
@@ -15,6 +16,8 @@
 #include <optional>
 
 class QPainter;
+
+namespace vz::art {
 
 enum class SpriteKind { Backdrop, Figure, Thing };
 
@@ -39,7 +42,7 @@ struct RenderedSprite {
 // in their rest pose, with movable parts; a pose turns, shows and hides parts.
 class SpriteLibrary {
 public:
-    bool load(const QString &dir, QStringList *errors);
+    bool load(const QString &dir, QList<Diagnostic> *errors);
 
     QStringList names() const;
     const SpriteInfo *find(const QString &name) const;
@@ -65,3 +68,5 @@ private:
     QHash<QString, SpriteInfo> m_sprites;
     PoseTable m_poses;
 };
+
+} // namespace vz::art

@@ -2,7 +2,7 @@
 #include "drawline.h"
 #include "posetable.h"
 #include "spritelibrary.h"
-#include "storyfile.h"
+#include "storysource.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vz;
+using namespace vz::art;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -102,10 +104,10 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(real.filePath(f), m_mixed + u'/' + f));
         writeFile(m_mixed + u"/plain.svg"_s, plainSvg);
 
-        QStringList errors;
-        QVERIFY2(m_fixtureLib.load(m_fixtures, &errors), qPrintable(errors.join(u'\n')));
-        QVERIFY2(m_realLib.load(QStringLiteral(VZART_SPRITES_DIR), &errors), qPrintable(errors.join(u'\n')));
-        QVERIFY2(m_mixedLib.load(m_mixed, &errors), qPrintable(errors.join(u'\n')));
+        QList<Diagnostic> errors;
+        QVERIFY2(m_fixtureLib.load(m_fixtures, &errors), qPrintable(toString(errors)));
+        QVERIFY2(m_realLib.load(QStringLiteral(VZART_SPRITES_DIR), &errors), qPrintable(toString(errors)));
+        QVERIFY2(m_mixedLib.load(m_mixed, &errors), qPrintable(toString(errors)));
     }
 
     void parseDrawLine_data()
@@ -214,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, mention);
         const DrawLineResult parsed = ::parseDrawLine(line);
         QVERIFY(parsed.ok);
-        const QStringList errors = ::checkDrawLine(m_realLib, parsed.line);
+        const QStringList errors = art::checkDrawLine(m_realLib, parsed.line);
         if (mention.isEmpty()) {
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         } else {
@@ -295,7 +297,8 @@ private Q_SLOTS:
         const auto svg = [](const QString &name, const QByteArray &text) {
             return name + u'=' + QString::fromUtf8(text);
         };
-        QTest::newRow("base missing") << QStringList{svg(u"a.svg"_s, backdropSvg("nope"))} << u"\"nope\""_s;
+        QTest::newRow("base missing") << QStringList{svg(u"a.svg"_s, backdropSvg("nope"))}
+                                      << u"/a.svg: data-base \"nope\""_s;
         QTest::newRow("base is a thing") << QStringList{svg(u"a.svg"_s, backdropSvg("block")),
                                                         svg(u"block.svg"_s, blockSvg)}
                                          << u"\"block\""_s;
@@ -310,6 +313,9 @@ private Q_SLOTS:
         QTest::newRow("look shows a missing part")
             << QStringList{svg(u"post.svg"_s, postSvg), u"poses.txt=post stand arm 0\npost +hat show cap"_s}
             << u"\"cap\""_s;
+        QTest::newRow("poses.txt names its line")
+            << QStringList{svg(u"post.svg"_s, postSvg), u"poses.txt=post stand arm 0\n# a comment\npost up arm ten"_s}
+            << u"/poses.txt:3: bad number \"ten\""_s;
     }
 
     void libraryLoadErrors()
@@ -322,9 +328,9 @@ private Q_SLOTS:
         for (const QString &f : files)
             writeFile(dir + u'/' + f.section(u'=', 0, 0), f.section(u'=', 1).toUtf8());
         SpriteLibrary lib;
-        QStringList errors;
+        QList<Diagnostic> errors;
         QVERIFY(!lib.load(dir, &errors));
-        QVERIFY2(errors.join(u'\n').contains(mention), qPrintable(errors.join(u'\n')));
+        QVERIFY2(toString(errors).contains(mention), qPrintable(toString(errors)));
     }
 
     void flipMirrorsAboutX_data()
@@ -408,31 +414,35 @@ private Q_SLOTS:
     void poseTableErrors_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
         QTest::addColumn<QString>("mention");
-        QTest::newRow("turn without angle") << u"person stand arm"_s << u"arm"_s;
-        QTest::newRow("bad angle") << u"person stand arm ten"_s << u"ten"_s;
-        QTest::newRow("pose given twice") << u"person stand arm 1\nperson stand arm 2"_s << u"twice"_s;
-        QTest::newRow("from a missing row") << u"tod run from person"_s << u"from person"_s;
-        QTest::newRow("look that turns a part") << u"person +wet arm 10"_s << u"+wet"_s;
-        QTest::newRow("look that lifts") << u"person +up show cap ; lift 5"_s << u"+up"_s;
+        QTest::newRow("turn without angle") << u"person stand arm"_s << 1 << u"arm"_s;
+        QTest::newRow("bad angle") << u"person stand arm ten"_s << 1 << u"ten"_s;
+        QTest::newRow("pose given twice") << u"person stand arm 1\nperson stand arm 2"_s << 2 << u"twice"_s;
+        QTest::newRow("from a missing row") << u"tod run from person"_s << 1 << u"from person"_s;
+        QTest::newRow("look that turns a part") << u"person +wet arm 10"_s << 1 << u"+wet"_s;
+        QTest::newRow("look that lifts") << u"# looks\n\nperson +up show cap ; lift 5"_s << 3 << u"+up"_s;
     }
 
     void poseTableErrors()
     {
         QFETCH(QString, text);
+        QFETCH(int, line);
         QFETCH(QString, mention);
         PoseTable t;
-        QString error;
-        QVERIFY(!t.parse(text, &error));
-        QVERIFY2(error.contains(mention), qPrintable(error));
+        Diagnostic error;
+        QVERIFY(!t.parse(text, u"poses.txt"_s, &error));
+        QCOMPARE(error.file, u"poses.txt"_s);
+        QCOMPARE(error.line, line);
+        QVERIFY2(error.message.contains(mention), qPrintable(error.toString()));
     }
 
     void poseTableFromCopiesThenChanges()
     {
         PoseTable t;
-        QString error;
-        QVERIFY(
-            t.parse(u"person run arm 40 ; leg 10 ; show joy\ntod run from person ; leg 0 ; hide stick\n"_s, &error));
+        Diagnostic error;
+        QVERIFY(t.parse(u"person run arm 40 ; leg 10 ; show joy\ntod run from person ; leg 0 ; hide stick\n"_s,
+                        u"poses.txt"_s, &error));
         const Pose *p = t.find(u"tod"_s, u"person"_s, u"run"_s);
         QVERIFY(p);
         QCOMPARE(p->angles.value(u"arm"_s), 40.0);
@@ -569,7 +579,9 @@ private Q_SLOTS:
         QVERIFY2(shown.size() == 1, qPrintable(u"faces shown: "_s + shown.join(u' ')));
     }
 
-    void parseStory()
+    // The tool reads stories with the content's reader: the picture side of
+    // each block, and mistakes with their lines.
+    void storySourceForPictures()
     {
         const QString text = u"# a story\nstem: 99test\ntitle: A Test\n\n"
                              "page: 1\npicture: COL01\ntext: A  Test\ndraw: park ; meg 100 400\n\n"
@@ -578,22 +590,70 @@ private Q_SLOTS:
                              "page: 3\ntext: The  end.\n\n"
                              "page: 4\npicture: COL05\ntext: no draw line yet\n\n"
                              "draw: park\n"_s;
-        const StoryResult r = ::parseStory(text, u"99test.txt"_s);
-        QCOMPARE(r.story.stem, u"99test"_s);
-        QCOMPARE(r.story.title, u"A Test"_s);
-        QCOMPARE(r.story.pictures.size(), 4);
-        QCOMPARE(r.story.pictures.at(0).name, u"COL01"_s);
-        QCOMPARE(r.story.pictures.at(0).page, 1);
-        QCOMPARE(r.story.pictures.at(0).line, 8);
-        QCOMPARE(r.story.pictures.at(1).name, u"COL04b"_s);
-        QCOMPARE(r.story.pictures.at(1).draw, u"park ; sam 100 400"_s);
-        QCOMPARE(r.story.pictures.at(2).page, 0);
-        QCOMPARE(r.story.pictures.at(2).draw, u"garden"_s);
-        QVERIFY(!r.story.pictures.at(3).hasDraw);
-        QCOMPARE(r.errors.size(), 2);
-        QVERIFY2(r.errors.at(0).startsWith(u"99test.txt:23:"_s) && r.errors.at(0).contains(u"COL05"_s),
-                 qPrintable(r.errors.at(0)));
-        QVERIFY2(r.errors.at(1).startsWith(u"99test.txt:26:"_s), qPrintable(r.errors.at(1)));
+        const StorySource s = parseStorySource(text, u"99test.txt"_s);
+        QCOMPARE(s.stem, u"99test"_s);
+        QCOMPARE(s.title, u"A Test"_s);
+        QCOMPARE(s.blocks.size(), size_t(5));
+        QCOMPARE(s.blocks[0].name, u"COL01"_s);
+        QCOMPARE(s.blocks[0].page, 1);
+        QCOMPARE(s.blocks[0].drawLine, 8);
+        QCOMPARE(s.blocks[1].name, u"COL04b"_s);
+        QCOMPARE(s.blocks[1].draw, u"park ; sam 100 400"_s);
+        QCOMPARE(s.blocks[2].page, 0);
+        QCOMPARE(s.blocks[2].draw, u"garden"_s);
+        QVERIFY(s.blocks[3].name.isEmpty());
+        QVERIFY(!s.blocks[4].hasDraw());
+        QCOMPARE(s.blocks[4].pictureLine, 23);
+        QCOMPARE(toString(s.errors), u"99test.txt:19: page 3 has no picture\n"
+                                     "99test.txt:23: picture COL05: no draw line\n"
+                                     "99test.txt:26: \"draw\" outside a page or picture block"_s);
+    }
+
+    // Mistakes in the story file come out of compose with their lines, and
+    // the pictures without mistakes are still written.
+    void composeStoryReportsStoryMistakes_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<QStringList>("errors"); // "line: message"
+        QTest::addColumn<QStringList>("written");
+        const QString col01 = u"page: 1\npicture: COL01\ndraw: plain ; block 320 400\n"_s;
+        QTest::newRow("comments, in a block too")
+            << u"# the title page\nstem: 04c\n\npage: 1\n  # its picture\npicture: COL01\n# drawn\n"
+               "draw: plain ; block 320 400\n"_s
+            << QStringList() << QStringList{u"COL01.BMP"_s};
+        QTest::newRow("an unknown key") << u"stem: 04c\ncolour: red\n\n"_s + col01
+                                        << QStringList{u"2: unknown key \"colour\""_s} << QStringList{u"COL01.BMP"_s};
+        QTest::newRow("a key in capitals")
+            << u"page: 1\nPicture: COL01\ndraw: plain ; block 320 400\n\n"
+               "page: 2\npicture: COL02\ndraw: plain ; block 320 400\n"_s
+            << QStringList{u"1: page 1 has no picture"_s, u"2: unknown key \"Picture\""_s}
+            << QStringList{u"COL02.BMP"_s};
+        QTest::newRow("a line of words") << u"page: 1\npicture: COL01\nMeg  ran.\ndraw: plain ; block 320 400\n"_s
+                                         << QStringList{u"3: a line is \"key: value\""_s}
+                                         << QStringList{u"COL01.BMP"_s};
+        QTest::newRow("a block without a picture")
+            << col01 + u"\npage: 2\ntext: The  end.\ndraw: plain\n"_s << QStringList{u"5: page 2 has no picture"_s}
+            << QStringList{u"COL01.BMP"_s};
+        QTest::newRow("a draw line on its own")
+            << col01 + u"\ndraw: plain ; block 100 100\n"_s
+            << QStringList{u"5: \"draw\" outside a page or picture block"_s} << QStringList{u"COL01.BMP"_s};
+    }
+
+    void composeStoryReportsStoryMistakes()
+    {
+        QFETCH(QString, story);
+        QFETCH(QStringList, errors);
+        QFETCH(QStringList, written);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString path = m_dir.filePath(u"04-%1.txt"_s.arg(tag));
+        writeFile(path, story.toUtf8());
+        const QString out = m_dir.filePath(u"out-04-"_s + tag);
+        const StoryComposeReport report = composeStory(m_fixtureLib, path, out, QSize(360, 270));
+        QStringList expected;
+        for (const QString &e : errors)
+            expected << path + u':' + e;
+        QCOMPARE(toString(report.errors), expected.join(u'\n'));
+        QCOMPARE(QDir(out).entryList(QDir::Files), written);
     }
 
     void composeStoryWritesBmps()
@@ -604,7 +664,7 @@ private Q_SLOTS:
                          "page: 3\npicture: COL01\ndraw: plain ; block 320 400\n");
         const QString out = m_dir.filePath(u"out-good"_s);
         const StoryComposeReport report = composeStory(m_fixtureLib, story, out, QSize(360, 270));
-        QVERIFY2(report.errors.isEmpty(), qPrintable(report.errors.join(u'\n')));
+        QVERIFY2(report.errors.isEmpty(), qPrintable(toString(report.errors)));
         QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{u"COL01.BMP"_s, u"COL04B.BMP"_s}));
 
         for (const auto &[file, size] :
@@ -634,13 +694,13 @@ private Q_SLOTS:
         const QString out = m_dir.filePath(u"out-bad"_s);
         const StoryComposeReport report = composeStory(m_fixtureLib, story, out, QSize(360, 270));
         QCOMPARE(report.errors.size(), 3);
-        QVERIFY2(report.errors.at(0).contains(story + u":17: picture COL01"_s), qPrintable(report.errors.at(0)));
-        QVERIFY2(report.errors.at(1).contains(story + u":9: picture COL02"_s)
-                     && report.errors.at(1).contains(u"\"blok\""_s),
-                 qPrintable(report.errors.at(1)));
-        QVERIFY2(report.errors.at(2).contains(story + u":13: picture COL03"_s)
-                     && report.errors.at(2).contains(u"\"big\""_s),
-                 qPrintable(report.errors.at(2)));
+        const QString first = report.errors.at(0).toString();
+        QVERIFY2(first.startsWith(story + u":17: picture COL01: drawn differently on line 5"_s), qPrintable(first));
+        const QString second = report.errors.at(1).toString();
+        QVERIFY2(second.startsWith(story + u":9: picture COL02"_s) && second.contains(u"\"blok\""_s),
+                 qPrintable(second));
+        const QString third = report.errors.at(2).toString();
+        QVERIFY2(third.startsWith(story + u":13: picture COL03"_s) && third.contains(u"\"big\""_s), qPrintable(third));
         // The good picture is still written; the bad ones leave nothing behind.
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{u"COL01.BMP"_s});
     }

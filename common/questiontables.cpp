@@ -1,4 +1,4 @@
-#include "contenttable.h"
+#include "questiontables.h"
 
 #include <QStringList>
 
@@ -39,17 +39,18 @@ const WordStartEntry *WordStartTable::find(const QString &stem) const
     return nullptr;
 }
 
-WordStartTable parseWordStartTable(const QString &tsv)
+WordStartTable parseWordStartTable(const QString &tsv, const QString &fileName)
 {
     WordStartTable table;
+    table.fileName = fileName;
     forEachRow(tsv, [&](int line, const QStringList &f) {
-        const auto error = [&](const QString &what) { table.errors.append({line, what}); };
+        const auto error = [&](const QString &message) { table.errors.append({fileName, line, message}); };
         if (f[0] == u"story") {
             bool ok = false;
             const int k = f.value(2).toInt(&ok);
             if (f.size() != 3 || !ok)
                 return error(u"a story line is: story, stem, page count"_s);
-            table.entries.push_back({f[1], k, {}});
+            table.entries.push_back({f[1], k, {}, line});
             return;
         }
         if (f[0] != u"page")
@@ -70,12 +71,14 @@ WordStartTable parseWordStartTable(const QString &tsv)
         r.picture = f[8];
         r.part1 = f[9];
         r.part2 = f[10];
+        r.line = line;
         entry.records.push_back(r);
     });
     for (const WordStartEntry &e : table.entries)
         if (int(e.records.size()) != e.pageCount - 2)
             table.errors.append(
-                {0, u"%1 has %2 question pages, not %3"_s.arg(e.stem).arg(e.records.size()).arg(e.pageCount - 2)});
+                {fileName, e.line,
+                 u"%1 has %2 question pages, not %3"_s.arg(e.stem).arg(e.records.size()).arg(e.pageCount - 2)});
     return table;
 }
 
@@ -88,12 +91,13 @@ const SentenceBlock *SentenceTable::find(const QString &stem) const
     return nullptr;
 }
 
-SentenceTable parseSentenceTable(const QString &tsv)
+SentenceTable parseSentenceTable(const QString &tsv, const QString &fileName)
 {
     SentenceTable table;
+    table.fileName = fileName;
     int group = 0;
     forEachRow(tsv, [&](int line, const QStringList &f) {
-        const auto error = [&](const QString &what) { table.errors.append({line, what}); };
+        const auto error = [&](const QString &message) { table.errors.append({fileName, line, message}); };
         if (f[0] == u"story") {
             if (f.size() != 2)
                 return error(u"a story line is: story, stem"_s);
@@ -118,82 +122,9 @@ SentenceTable parseSentenceTable(const QString &tsv)
         std::vector<SentenceRow> &rows = table.blocks.back().slots[size_t(SentenceBlock::slotOfGroup(group))];
         if (rows.size() >= 4)
             return error(u"a group holds at most four sentences"_s);
-        rows.push_back({f[1], f[2], f[3]});
+        rows.push_back({f[1], f[2], f[3], line});
     });
     return table;
-}
-
-int StorySource::pageCount() const
-{
-    int n = 0;
-    for (const StoryPicture &b : blocks)
-        n = std::max(n, b.page);
-    return n;
-}
-
-const StoryPicture *StorySource::page(int page) const
-{
-    for (const StoryPicture &b : blocks)
-        if (b.page == page)
-            return &b;
-    return nullptr;
-}
-
-const StoryPicture *StorySource::picture(const QString &name) const
-{
-    for (const StoryPicture &b : blocks)
-        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &b;
-    return nullptr;
-}
-
-StorySource parseStorySource(const QString &text)
-{
-    StorySource story;
-    const QStringList lines = text.split(u'\n');
-    bool inBlock = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(u'#'))
-            continue;
-        if (line.trimmed().isEmpty()) {
-            inBlock = false;
-            continue;
-        }
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0) {
-            story.errors.append({i + 1, u"a line is 'key: value'"_s});
-            continue;
-        }
-        const QString key = line.left(colon).trimmed();
-        const QString value = line.mid(colon + 1).trimmed();
-        if (!inBlock && (key == u"page" || key == u"picture")) {
-            story.blocks.push_back({});
-            story.blocks.back().line = i + 1;
-            inBlock = true;
-        }
-        if (key == u"stem" && !inBlock)
-            story.stem = value;
-        else if (key == u"title" && !inBlock)
-            story.title = value;
-        else if (!inBlock)
-            story.errors.append({i + 1, u"'%1' outside a page or picture block"_s.arg(key)});
-        else if (key == u"page")
-            story.blocks.back().page = value.toInt();
-        else if (key == u"picture")
-            story.blocks.back().name = value;
-        else if (key == u"text")
-            story.blocks.back().text = line.mid(colon + 1).mid(1); // one space after the colon
-        else if (key == u"scene")
-            story.blocks.back().scene = value;
-        else if (key == u"draw")
-            story.blocks.back().draw = value;
-        else
-            story.errors.append({i + 1, u"unknown key '%1'"_s.arg(key)});
-    }
-    return story;
 }
 
 } // namespace vz

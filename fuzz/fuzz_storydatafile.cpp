@@ -1,4 +1,4 @@
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "storyfile.h"
+#include "storydatafile.h"
 
 #include "ansi.h"
 #include "numbers.h"

@@ -1,5 +1,5 @@
 #include "commonmodule.h"
-#include "storyfile.h"
+#include "storydatafile.h"
 #include "testseams.h"
 
 #include <QTest>
@@ -8,7 +8,7 @@ using namespace vz;
 using namespace vz::test;
 using namespace Qt::Literals::StringLiterals;
 
-class TestStoryFile : public QObject {
+class TestStoryDataFile : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -63,7 +63,7 @@ Lines header(const QByteArray &n)
 
 } // namespace
 
-void TestStoryFile::descramble_data()
+void TestStoryDataFile::descramble_data()
 {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<int>("key");
@@ -79,7 +79,7 @@ void TestStoryFile::descramble_data()
     QTest::newRow("33 at key mod 4 = 3") << QByteArray("!") << 7 << QByteArray("\r") << 7;
 }
 
-void TestStoryFile::descramble()
+void TestStoryDataFile::descramble()
 {
     QFETCH(QByteArray, in);
     QFETCH(int, key);
@@ -90,7 +90,7 @@ void TestStoryFile::descramble()
     QCOMPARE(int(k), keyAfter);
 }
 
-void TestStoryFile::popLine_data()
+void TestStoryDataFile::popLine_data()
 {
     QTest::addColumn<QByteArray>("buffer");
     QTest::addColumn<QByteArray>("line");
@@ -102,7 +102,7 @@ void TestStoryFile::popLine_data()
     QTest::newRow("lone CR and LF are text") << QByteArray("a\rb\nc\r\n") << QByteArray("a\rb\nc") << QByteArray();
 }
 
-void TestStoryFile::popLine()
+void TestStoryDataFile::popLine()
 {
     QFETCH(QByteArray, buffer);
     QFETCH(QByteArray, line);
@@ -111,7 +111,7 @@ void TestStoryFile::popLine()
     QCOMPARE(buffer, rest);
 }
 
-void TestStoryFile::items_data()
+void TestStoryDataFile::items_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<QByteArray>>("items");
@@ -125,7 +125,7 @@ void TestStoryFile::items_data()
     QTest::newRow("empty item between commas") << QByteArray("a,,b") << QList<QByteArray>{"a", "", "b"};
 }
 
-void TestStoryFile::items()
+void TestStoryDataFile::items()
 {
     QFETCH(QByteArray, file);
     QFETCH(QList<QByteArray>, items);
@@ -136,7 +136,7 @@ void TestStoryFile::items()
     QCOMPARE(read, items);
 }
 
-void TestStoryFile::packedStoryReadsBackPageForPage()
+void TestStoryDataFile::packedStoryReadsBackPageForPage()
 {
     const PackResult packed = packStoryText(QStringLiteral("# a test story\n"
                                                            "title Meg and the Big Ship\n"
@@ -177,7 +177,7 @@ void TestStoryFile::packedStoryReadsBackPageForPage()
              QStringLiteral("a character that a story file cannot hold"));
 }
 
-void TestStoryFile::frames_data()
+void TestStoryDataFile::frames_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("page");
@@ -205,7 +205,7 @@ void TestStoryFile::frames_data()
         << QByteArray();
 }
 
-void TestStoryFile::frames()
+void TestStoryDataFile::frames()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, page);
@@ -222,7 +222,7 @@ void TestStoryFile::frames()
     QCOMPARE(p.PageNext, next);
 }
 
-void TestStoryFile::badFiles_data()
+void TestStoryDataFile::badFiles_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<StoryError>("error");
@@ -247,14 +247,14 @@ void TestStoryFile::badFiles_data()
     QTest::newRow("far too large to be a story") << (good + QByteArray(MaxStoryFileBytes, ' ')) << StoryError::BadFile;
 }
 
-void TestStoryFile::badFiles()
+void TestStoryDataFile::badFiles()
 {
     QFETCH(QByteArray, file);
     QFETCH(StoryError, error);
     QCOMPARE(parseStoryData(file).error, error);
 }
 
-void TestStoryFile::magicKeyIsTakenAsRead()
+void TestStoryDataFile::magicKeyIsTakenAsRead()
 {
     const Lines pic{"1", "2", "3", "4", "P"};
     // Spaces around the magic: the check trims, the key keeps the trailing one.
@@ -273,7 +273,7 @@ void TestStoryFile::magicKeyIsTakenAsRead()
     QCOMPARE(wrong.header[0].mid(1), QByteArray(" story"));
 }
 
-void TestStoryFile::readStoryFile_data()
+void TestStoryDataFile::readStoryFile_data()
 {
     QTest::addColumn<QString>("stem");
     QTest::addColumn<QString>("fileName"); // as on disk; empty: no file
@@ -294,7 +294,7 @@ void TestStoryFile::readStoryFile_data()
                                             << "x.DAT" << story(header("15"), fifteen) << "file";
 }
 
-void TestStoryFile::readStoryFile()
+void TestStoryDataFile::readStoryFile()
 {
     QFETCH(QString, stem);
     QFETCH(QString, fileName);
@@ -329,5 +329,5 @@ void TestStoryFile::readStoryFile()
     QVERIFY2(seams.messages[0].text.contains(expectedLine), qPrintable(seams.messages[0].text));
 }
 
-QTEST_GUILESS_MAIN(TestStoryFile)
-#include "tst_storyfile.moc"
+QTEST_GUILESS_MAIN(TestStoryDataFile)
+#include "tst_storydatafile.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagnostic.h"
+
 #include <QList>
 #include <QString>
 #include <array>
@@ -7,14 +9,9 @@
 
 namespace vz {
 
-// The question tables of the games and the story sources they come from,
-// read from the plain text files of the content folder. Fields keep their
-// spaces: a sentence start ends in two blanks.
-
-struct ContentError {
-    int line = 0;
-    QString what;
-};
+// The question tables of the games, read from the plain text files of the
+// content folder. Fields keep their spaces: a sentence start ends in two
+// blanks. Lines are kept for the content check's diagnostics.
 
 struct WordStartRecord {
     int page = 0;
@@ -23,27 +20,32 @@ struct WordStartRecord {
     QString picture;
     QString part1;
     QString part2;
+    int line = 0;
 };
 
 struct WordStartEntry {
     QString stem;
     int pageCount = 0;
     std::vector<WordStartRecord> records; // pages 2 to pageCount - 1, in order
+    int line = 0;
     const WordStartRecord *record(int page) const;
 };
 
 struct WordStartTable {
+    QString fileName;
     std::vector<WordStartEntry> entries;
-    QList<ContentError> errors;
+    QList<Diagnostic> errors;
     // Exact match with the lower-cased stem.
     const WordStartEntry *find(const QString &stem) const;
 };
-WordStartTable parseWordStartTable(const QString &tsv);
+// fileName is what the diagnostics name.
+WordStartTable parseWordStartTable(const QString &tsv, const QString &fileName = QStringLiteral("wordstart.tsv"));
 
 struct SentenceRow {
     QString start;
     QString end;
     QString image;
+    int line = 0;
 };
 
 struct SentenceBlock {
@@ -55,33 +57,11 @@ struct SentenceBlock {
 };
 
 struct SentenceTable {
+    QString fileName;
     std::vector<SentenceBlock> blocks;
-    QList<ContentError> errors;
+    QList<Diagnostic> errors;
     const SentenceBlock *find(const QString &stem) const;
 };
-SentenceTable parseSentenceTable(const QString &tsv);
-
-// A story's source: its pages (text, picture, scene) and the extra pictures
-// that only questions use.
-struct StoryPicture {
-    int page = 0; // 0 for an extra picture
-    QString name;
-    QString text;
-    QString scene;
-    QString draw;
-    int line = 0;
-};
-
-struct StorySource {
-    QString stem;
-    QString title;
-    std::vector<StoryPicture> blocks; // in file order
-    QList<ContentError> errors;
-
-    int pageCount() const;
-    const StoryPicture *page(int page) const;
-    const StoryPicture *picture(const QString &name) const; // without regard to case
-};
-StorySource parseStorySource(const QString &text);
+SentenceTable parseSentenceTable(const QString &tsv, const QString &fileName = QStringLiteral("sentences.tsv"));
 
 } // namespace vz

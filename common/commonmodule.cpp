@@ -57,7 +57,7 @@ bool Common::LoadGlobalSettings()
         record = m_installation.readGlobalSettings();
     }
     if (!record) {
-        FatalError(record.path, QStringLiteral("settingload"));
+        FatalError(record.path, Fatal::SettingLoad);
         return false;
     }
     GlobalSettings = *record;
@@ -90,7 +90,7 @@ std::optional<UserSettings> Common::LoadUserSettings(const QString &fileName)
         record = m_installation.readUserSettings(fileName);
     }
     if (!record) {
-        FatalError(record.path, QStringLiteral("settingload"));
+        FatalError(record.path, Fatal::SettingLoad);
         return std::nullopt;
     }
     return record.value;
@@ -127,7 +127,7 @@ bool Common::LoadUserList()
         list = m_installation.readUserList();
     }
     if (!list) {
-        FatalError(list.path, QStringLiteral("file"));
+        FatalError(list.path, Fatal::File);
         return false;
     }
     UserList = *list;
@@ -180,6 +180,14 @@ QString Common::NameToStem(const QString &name) const
     return vz::NameToStem(name, CurrentSettings().SayAasAY());
 }
 
+NoDataAnswer Common::askNoData(const NoDataRequest &request)
+{
+    MessageChannel = messageChannelText(request);
+    const NoDataAnswer answer = m_seams.showNoData(*this, request);
+    MessageChannel = messageChannelText(answer);
+    return answer;
+}
+
 QString Common::FindFile(const QString &name, int16_t ask)
 {
     QString copy = name;
@@ -196,6 +204,7 @@ QString Common::FindFile(QString &name, int16_t ask)
     if (!staysInside(name))
         return {};
     const QString startDataDir = DataDir();
+    bool askedAgain = false; // the user answered "Try again" last
     for (;;) {
         const QString inProgram = JoinPath(ProgramDir(), name);
         if (fileExists(inProgram))
@@ -204,11 +213,11 @@ QString Common::FindFile(QString &name, int16_t ask)
         if (fileExists(inData)) {
             // The user typed a new folder (the window upper-cases what is typed,
             // so the same folder may come back in other letters).
-            if (MessageChannel == u"AGAIN" && !sameFolder(DataDir(), startDataDir)) {
-                m_seams.showNoData(*this);
+            if (askedAgain && !sameFolder(DataDir(), startDataDir)) {
+                const NoDataAnswer keep = askNoData({NoDataRequest::Kind::ConfirmFolder, {}});
                 if (ended())
                     return {};
-                if (MessageChannel == u"YES") {
+                if (keep == NoDataAnswer::Keep) {
                     GlobalSettings.DataDirSetting = DataDir();
                     SaveGlobalSettings(1);
                 }
@@ -229,8 +238,7 @@ QString Common::FindFile(QString &name, int16_t ask)
             m_seams.resetPointer();
             return {};
         }
-        MessageChannel = name;
-        m_seams.showNoData(*this);
+        askedAgain = askNoData({NoDataRequest::Kind::MissingFile, name}) == NoDataAnswer::TryAgain;
         if (ended())
             return {};
         BusyPointer busy(m_seams);
@@ -242,18 +250,27 @@ QString Common::FindFile(QString &name, int16_t ask)
 bool Common::ReadStoryFile(StoryPages &out)
 {
     DataFolder::StoryRead read = m_data.readStory(StoryStem());
-    if (!read.failure.isEmpty()) {
-        FatalError(read.path, read.failure);
+    if (read.failure) {
+        FatalError(read.path, *read.failure);
         return false;
     }
     out = std::move(read.pages);
     return true;
 }
 
-void Common::FatalError(const QString &text, const QString &kind)
+void Common::FatalError(const QString &text, Fatal kind)
+{
+    showFatal(fatalMessage(kind, text, m_traits.title, DataDir()));
+}
+
+void Common::FatalError(const QString &text, const QString &kindName)
+{
+    showFatal(fatalMessage(kindName, text, m_traits.title, DataDir()));
+}
+
+void Common::showFatal(const MessageText &message)
 {
     m_seams.resetPointer();
-    const MessageText message = fatalMessage(kind, text, m_traits.title, DataDir());
     m_seams.message(MessageIcon::Warning, message.title, message.text, MessageButtons::Ok);
     endProgram();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafolder.h"
+#include "fatal.h"
 #include "installation.h"
 #include "program.h"
 #include "seams.h"
@@ -87,11 +88,8 @@ public:
     QString VersionText;
     const QString CrLf = QStringLiteral("\r\n");
     int16_t ColourBits = 0;
-    QString WarningKind;
     int16_t FirstActivate = 0;
     QString MessageChannel;
-    QString ChooserPath;
-    QString ChooserPattern;
     int16_t PasswordResult = 0;
     vz::GlobalSettings GlobalSettings;
     QStringList UserList;
@@ -110,6 +108,10 @@ public:
     bool LoadUserList();
     int16_t AppendSessionToLog(const QString &entry, const QString &name);
 
+    // The missing-data window: MessageChannel holds the request, then the
+    // answer, as the family's windows expect.
+    NoDataAnswer askNoData(const NoDataRequest &request);
+
     // Catalogue, names and files.
     QString LookupStory(const QString &stem);
     QString NameToStem(const QString &name) const;
@@ -120,8 +122,10 @@ public:
     // False after a fatal error.
     bool ReadStoryFile(StoryPages &out);
 
-    // Shows the message of a fatal error and ends the program.
-    void FatalError(const QString &text, const QString &kind);
+    // Shows the message of a fatal error and ends the program; text is the
+    // file concerned.
+    void FatalError(const QString &text, Fatal kind);
+    void FatalError(const QString &text, const QString &kindName);
     // Closes the frame the usual way (its session is written) and asks the
     // program to end. Whoever called it returns at once, and so does every
     // caller that sees ended(): the program stops without running on.
@@ -137,6 +141,8 @@ public:
     QString programFile(const QString &fileName) const { return m_installation.path(fileName); }
 
 private:
+    void showFatal(const MessageText &message);
+
     const ProgramTraits &m_traits;
     Seams &m_seams;
     SeamsWaiter m_waiter;

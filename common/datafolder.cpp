@@ -17,13 +17,13 @@ DataFolder::StoryRead DataFolder::readStory(const QString &stem) const
     read.path = JoinPath(m_dir, QStringLiteral("DATA\\") + stem + QStringLiteral(".DAT"));
     // A stem that would leave the DATA folder names no story file.
     if (!isPlainFileName(stem + QStringLiteral(".DAT"))) {
-        read.failure = QStringLiteral("file");
+        read.failure = Fatal::File;
         return read;
     }
     const FileRead file = readFile(read.path, MaxStoryFileBytes);
     if (!file.ok()) {
         // Far too large to be a story is a corrupt file, not a missing one.
-        read.failure = file.error == ReadError::TooLarge ? QStringLiteral("badfile") : QStringLiteral("file");
+        read.failure = file.error == ReadError::TooLarge ? Fatal::BadFile : Fatal::File;
         return read;
     }
     StoryData data = parseStoryData(file.bytes);

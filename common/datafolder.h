@@ -23,12 +23,11 @@ public:
     const QString &dir() const { return m_dir; }
     void setDir(const QString &dir) { m_dir = dir; }
 
-    // A story data file read, or the kind of fatal error it is ("file",
-    // "badfile", "badframe") with the file's path.
+    // A story data file read, or the fatal error it is, with its path.
     struct StoryRead {
         StoryPages pages;
         QString path;
-        QString failure; // empty when read
+        std::optional<Fatal> failure;
     };
     StoryRead readStory(const QString &stem) const;
 

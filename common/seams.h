@@ -1,5 +1,7 @@
 #pragma once
 
+#include "requests.h"
+
 #include <QString>
 
 namespace vz {
@@ -26,9 +28,9 @@ public:
 
     virtual MessageAnswer message(MessageIcon icon, const QString &title, const QString &text,
                                   MessageButtons buttons) = 0;
-    // The missing-data window, modal; it reads and answers through
-    // MessageChannel and may change DataDir.
-    virtual void showNoData(Common &common) = 0;
+    // The missing-data window, modal: the user's answer; with TryAgain a
+    // folder the user typed is in use.
+    virtual NoDataAnswer showNoData(Common &common, const NoDataRequest &request) = 0;
     // After a fatal error's message, or when the user quits: close the frame
     // (its close handler runs) and ask the program to end. It returns: the
     // callers see Common::ended() and unwind to the event loop, which stops.

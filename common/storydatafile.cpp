@@ -248,15 +248,15 @@ StoryData parseStoryData(QByteArrayView bytes)
     return data;
 }
 
-QString storyErrorKind(StoryError error)
+Fatal storyErrorKind(StoryError error)
 {
     switch (error) {
-    case StoryError::None: return {};
-    case StoryError::File: return QStringLiteral("file");
-    case StoryError::BadFile: return QStringLiteral("badfile");
-    case StoryError::BadFrame: return QStringLiteral("badframe");
+    case StoryError::None:
+    case StoryError::File: return Fatal::File;
+    case StoryError::BadFile: return Fatal::BadFile;
+    case StoryError::BadFrame: return Fatal::BadFrame;
     }
-    return {};
+    return Fatal::File;
 }
 
 std::optional<QByteArray> writeStoryData(const QByteArray &magic, const std::vector<QByteArray> &headerLines,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fatal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -60,8 +62,8 @@ inline constexpr qint64 MaxStoryFileBytes = 4 * 1024 * 1024;
 // Reads a whole story data file from its bytes.
 StoryData parseStoryData(QByteArrayView bytes);
 
-// Kind word of a story error, as FatalError takes it.
-QString storyErrorKind(StoryError error);
+// The fatal error a story error is.
+Fatal storyErrorKind(StoryError error);
 
 // Our plain-text frame description, for authors and tests:
 //   title <line 1 of the header>       (optional)

@@ -33,7 +33,7 @@ QStringList listFiles(const QString &folder, const QString &pattern)
 
 } // namespace
 
-frmGetfile::frmGetfile(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+frmGetfile::frmGetfile(Shell &shell, StoryRange range, QWidget *parent) : QDialog(parent), range(range), m_shell(shell)
 {
     setObjectName(u"frmGetfile"_s);
     setColours(this, Qt::black, Qt::white);
@@ -80,19 +80,12 @@ void frmGetfile::Form_Load()
     makePictureButton(cmdYes, tickIcon());
     makePictureButton(cmdNo, crossIcon());
 
-    if (c.MessageChannel.left(8) == u"RESTRICT") {
-        lowest = c.MessageChannel.mid(8, 2).toInt();
-        highest = c.MessageChannel.mid(11, 2).toInt();
-        setWindowTitle(u"Choose a story"_s);
-    }
-    const QStringList files = listFiles(c.ChooserPath, c.ChooserPattern);
-    c.MessageChannel.clear();
-    c.ChooserPath.clear();
+    setWindowTitle(u"Choose a story"_s);
+    const QStringList files = listFiles(JoinPath(c.DataDir(), u"DATA"_s), u"*.DAT"_s);
     int select = -1;
     for (const QString &f : files) {
         QString title = lookupStory(f).title;
-        const int number = storyNumber(f);
-        if (lowest > 0 && (number < lowest || number > highest))
+        if (!range.contains(storyNumber(f)))
             title.clear();
         if (title.isEmpty())
             continue;
@@ -122,36 +115,33 @@ bool frmGetfile::eventFilter(QObject *watched, QEvent *event)
 
 void frmGetfile::accept()
 {
-    Common &c = m_shell.common;
     const int row = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
-    if (row >= 0) {
-        c.MessageChannel = list->item(row)->text();
-        c.ChooserPath = StoryFiles[row];
-    } else {
-        c.MessageChannel.clear();
-    }
+    if (row >= 0)
+        m_chosen = StoryFiles[row];
     QDialog::accept();
 }
 
 void frmGetfile::reject()
 {
-    m_shell.common.MessageChannel.clear();
+    m_chosen.reset();
     QDialog::reject();
 }
 
-QString chooseStoryWindow(Shell &shell)
+std::optional<QString> chooseStoryWindow(Shell &shell, StoryRange range)
 {
     Common &c = shell.common;
-    c.MessageChannel = u"RESTRICT49:64"_s;
-    c.ChooserPath = JoinPath(c.DataDir(), u"DATA"_s);
-    c.ChooserPattern = u"*.DAT"_s;
+    // The request and the answer as the family's windows pass them.
+    c.MessageChannel = messageChannelText(range);
+    std::optional<QString> chosen;
     {
-        frmGetfile window(shell, shell.frame());
+        frmGetfile window(shell, range, shell.frame());
         shell.seams.execModal(window);
+        chosen = window.chosen();
+        c.MessageChannel = chosen ? window.list->currentItem()->text() : QString();
     }
     if (FrameWindow *frame = shell.frame())
         frame->repaint();
-    return c.ChooserPath;
+    return chosen;
 }
 
 } // namespace vz

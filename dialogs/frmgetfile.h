@@ -1,7 +1,11 @@
 #pragma once
 
+#include "requests.h"
+
 #include <QDialog>
 #include <QStringList>
+
+#include <optional>
 
 class QListWidget;
 class QToolButton;
@@ -10,13 +14,13 @@ namespace vz {
 
 class Shell;
 
-// Lists the stories of the data folder by their titles and lets the user
-// pick one. Request and answer pass through MessageChannel and ChooserPath.
+// Lists the stories of the data folder in a range by their titles and lets
+// the user pick one.
 class frmGetfile : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmGetfile(Shell &shell, QWidget *parent = nullptr);
+    frmGetfile(Shell &shell, StoryRange range, QWidget *parent = nullptr);
 
     void Form_Load();
     void accept() override; // the tick, a double-click, ENTER in the list
@@ -26,18 +30,20 @@ public:
     QToolButton *cmdYes;
     QToolButton *cmdNo;
     QStringList StoryFiles;
-    int lowest = 0;
-    int highest = 0;
+    StoryRange range;
+    // The story data file chosen, once the window is closed.
+    const std::optional<QString> &chosen() const { return m_chosen; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Shell &m_shell;
+    std::optional<QString> m_chosen;
 };
 
-// The story chooser as both games call it: the chosen story data file, or
-// nothing.
-QString chooseStoryWindow(Shell &shell);
+// The story chooser as both games call it: the chosen story data file of
+// the data folder, or nothing.
+std::optional<QString> chooseStoryWindow(Shell &shell, StoryRange range);
 
 } // namespace vz

@@ -27,7 +27,8 @@ QRect twips(ShellSeams &seams, int left, int top, int width, int height)
 
 } // namespace
 
-frmNoData::frmNoData(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+frmNoData::frmNoData(Shell &shell, const NoDataRequest &request, QWidget *parent)
+    : QDialog(parent), m_shell(shell), m_request(request)
 {
     setObjectName(u"frmNoData"_s);
     setWindowTitle(shell.common.traits().title);
@@ -80,10 +81,8 @@ void frmNoData::Form_Load()
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     Text1->setText(c.DataDir());
     Text1->hide();
-    m_request = c.MessageChannel;
     const QString crlf = c.CrLf, para = crlf + crlf;
-    if (m_request == u"STARTUPGREEN") {
-        m_prompt = Prompt::Green;
+    if (m_request.kind == NoDataRequest::Kind::StartUpGreen) {
         lblInstr->setText(
             u"VZ GREEN CD not found!"_s + para
             + u"If you are running from CD, please insert the VZ GREEN CD now, then click on 'Try again'."_s + para
@@ -91,8 +90,7 @@ void frmNoData::Form_Load()
             + u" because your computer may take some time to recognise the new CD."_s + para
             + u"If you are sure the VZ GREEN CD is in the drive (you must use the CD drive from which you "
               "installed it), or if you are not running from CD, please click on 'Details'."_s);
-    } else if (m_request == u"AGAIN") {
-        m_prompt = Prompt::Success;
+    } else if (m_request.kind == NoDataRequest::Kind::ConfirmFolder) {
         lblInstr->setText(
             u"SUCCESS!"_s + para + u"The file was found at the new data directory which you gave, namely"_s + para
             + c.DataDir() + para
@@ -102,7 +100,6 @@ void frmNoData::Form_Load()
         cmdAgain->setText(u"&Yes"_s);
         cmdDetails->setText(u"&No"_s);
     } else {
-        m_prompt = Prompt::MissingFile;
         lblInstr->setText(u"Data files needed by this application cannot be found."_s + para
                           + u"If you are using a CD version, ensure that the correct CD is in the drive."_s + para
                           + u"Correct the problem and click on \"Try again\", or click on \"Details...\" for a full "
@@ -121,11 +118,11 @@ void frmNoData::signalClosed()
 void frmNoData::cmdAgain_Click()
 {
     Common &c = m_shell.common;
-    if (m_prompt == Prompt::Success) {
-        c.MessageChannel = u"YES"_s;
+    if (m_request.kind == NoDataRequest::Kind::ConfirmFolder) {
+        m_answer = NoDataAnswer::Keep;
     } else {
         c.setDataDir(Text1->text().toUpper().trimmed());
-        c.MessageChannel = u"AGAIN"_s;
+        m_answer = NoDataAnswer::TryAgain;
     }
     signalClosed();
     accept();
@@ -134,15 +131,16 @@ void frmNoData::cmdAgain_Click()
 void frmNoData::cmdQuit_Click()
 {
     signalClosed();
+    m_answer = NoDataAnswer::Quit;
     m_shell.common.endProgram();
-    reject();
+    done(Rejected);
 }
 
 void frmNoData::cmdDetails_Click()
 {
     Common &c = m_shell.common;
-    if (m_prompt == Prompt::Success) {
-        c.MessageChannel = u"no"_s;
+    if (m_request.kind == NoDataRequest::Kind::ConfirmFolder) {
+        m_answer = NoDataAnswer::ThisTimeOnly;
         accept();
         signalClosed();
         return;
@@ -151,14 +149,14 @@ void frmNoData::cmdDetails_Click()
     cmdDetails->hide();
     const QString crlf = c.CrLf, para = crlf + crlf;
     const QString dataDir = c.DataDir().toUpper();
-    if (m_prompt == Prompt::Green) {
+    if (m_request.kind == NoDataRequest::Kind::StartUpGreen) {
         lblInstr->setText(u"Various data files are missing."_s + para + u"The expected location is"_s + crlf + dataDir
                           + para + u"One possibility is that network or CD drive letters have changed.  "_s
                           + u"You can type a new location in the box below then click on \"Try again\".  If you "_s
                           + u"are using a CD in drive E: then type"_s + para + u"E:\\REZ"_s + para
                           + u"If this does not help, re-install the software."_s);
     } else {
-        lblInstr->setText(u"The file that cannot be found is"_s + crlf + m_request + para
+        lblInstr->setText(u"The file that cannot be found is"_s + crlf + m_request.file + para
                           + u"The expected location is the data directory"_s + crlf + dataDir + crlf
                           + u"or the installation directory"_s + crlf + c.ProgramDir().toUpper() + crlf
                           + u"(These may be the same.)"_s + para
@@ -183,15 +181,18 @@ void frmNoData::reject()
     cmdAgain_Click();
 }
 
-void showNoDataWindow(Shell &shell)
+NoDataAnswer showNoDataWindow(Shell &shell, const NoDataRequest &request)
 {
-    frmNoData window(shell, shell.frame());
+    frmNoData window(shell, request, shell.frame());
     shell.seams.execModal(window);
+    return window.answer();
 }
 
 void installDialogs(Shell &shell)
 {
-    shell.seams.noDataWindow = [&shell](Common &) { showNoDataWindow(shell); };
+    shell.seams.noDataWindow = [&shell](Common &, const NoDataRequest &request) {
+        return showNoDataWindow(shell, request);
+    };
     shell.signIn = signInWindow;
     shell.chooseStory = chooseStoryWindow;
     shell.openSettings = openSettingsEditor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "requests.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -16,7 +18,7 @@ class frmNoData : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmNoData(Shell &shell, QWidget *parent = nullptr);
+    frmNoData(Shell &shell, const NoDataRequest &request, QWidget *parent = nullptr);
 
     void Form_Load();
     void cmdAgain_Click();
@@ -31,21 +33,22 @@ public:
 
     static constexpr char OpenSignal[] = "GN_LD_DTNQX";
 
+    NoDataAnswer answer() const { return m_answer; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override; // ESC acts as Try again
 
 private:
-    enum class Prompt { Green, Success, MissingFile };
     void signalClosed();
 
     Shell &m_shell;
-    Prompt m_prompt = Prompt::MissingFile;
-    QString m_request;
+    NoDataRequest m_request;
+    NoDataAnswer m_answer = NoDataAnswer::TryAgain;
 };
 
-// Shows the window modally for the request in MessageChannel.
-void showNoDataWindow(Shell &shell);
+// Shows the window modally for a request and gives the user's answer.
+NoDataAnswer showNoDataWindow(Shell &shell, const NoDataRequest &request);
 
 // Connects the dialog windows to a program's shell.
 void installDialogs(Shell &shell);

@@ -64,7 +64,7 @@ void frmPass::Form_Load()
     CmdAbort->setGeometry(layout.place(3960, 3120, 735, 735));
     makePictureButton(CmdOK, tickIcon());
     makePictureButton(CmdAbort, crossIcon());
-    m_shell.common.PasswordResult = 0;
+    m_answer = PasswordAnswer::Wrong;
     Text1->setFocus();
 }
 
@@ -105,15 +105,15 @@ void frmPass::CmdOK_Click()
 {
     const QString stored = storedPassword(m_shell);
     const QString typed = Text1->text().trimmed();
-    m_shell.common.PasswordResult = stored.toUpper() == typed.toUpper() ? -1 : 0;
+    m_answer = stored.toUpper() == typed.toUpper() ? PasswordAnswer::Right : PasswordAnswer::Wrong;
     if (typed.isEmpty())
-        m_shell.common.PasswordResult = 2; // an empty entry cancels rather than fails
+        m_answer = PasswordAnswer::Cancelled; // an empty entry cancels rather than fails
     accept();
 }
 
 void frmPass::CmdAbort_Click()
 {
-    m_shell.common.PasswordResult = 2;
+    m_answer = PasswordAnswer::Cancelled;
     QDialog::reject();
 }
 
@@ -122,21 +122,22 @@ void frmPass::reject()
     CmdAbort_Click();
 }
 
+PasswordAnswer askTeacherPassword(Shell &shell, QWidget *parent)
+{
+    frmPass window(shell, parent);
+    shell.seams.execModal(window);
+    // The answer as the family's windows pass it.
+    shell.common.PasswordResult = passwordResult(window.answer());
+    if (window.answer() == PasswordAnswer::Wrong)
+        shell.seams.message(MessageIcon::Warning, u"Password"_s, u"Wrong password"_s, MessageButtons::Ok);
+    return window.answer();
+}
+
 bool passwordGate(Shell &shell)
 {
-    Common &c = shell.common;
-    if (c.UserName() == u"Teacher" || storedPassword(shell).isEmpty())
+    if (shell.common.UserName() == u"Teacher" || storedPassword(shell).isEmpty())
         return true;
-    c.PasswordResult = 0;
-    frmPass window(shell, shell.frame());
-    shell.seams.execModal(window);
-    if (c.PasswordResult == 2)
-        return false;
-    if (c.PasswordResult == 0) {
-        shell.seams.message(MessageIcon::Warning, u"Password"_s, u"Wrong password"_s, MessageButtons::Ok);
-        return false;
-    }
-    return true;
+    return askTeacherPassword(shell, shell.frame()) == PasswordAnswer::Right;
 }
 
 } // namespace vz

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "requests.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -10,8 +12,7 @@ namespace vz {
 
 class Shell;
 
-// Asks for the teacher password; the answer is left in PasswordResult:
-// -1 matched, 0 wrong, 2 cancelled.
+// Asks for the teacher password.
 class frmPass : public QDialog {
     Q_OBJECT
 
@@ -21,6 +22,7 @@ public:
     void Form_Load();
     void CmdOK_Click();
     void CmdAbort_Click();
+    PasswordAnswer answer() const { return m_answer; }
 
     QLabel *Label1;
     QLabel *Label2;
@@ -34,10 +36,14 @@ protected:
 
 private:
     Shell &m_shell;
+    PasswordAnswer m_answer = PasswordAnswer::Wrong;
 };
 
 // The stored teacher password, unscrambled and trimmed; empty: none.
 QString storedPassword(const Shell &shell);
+
+// Shows the window modally; a wrong password is told.
+PasswordAnswer askTeacherPassword(Shell &shell, QWidget *parent);
 
 // The gate of "Alter the settings": true when the teacher may go on.
 bool passwordGate(Shell &shell);

@@ -102,7 +102,7 @@ frmSettings::frmSettings(Shell &shell, const QStringList &storyFiles) : GameForm
     for (const QString &f : storyFiles) {
         const QString title = lookupStory(f).title;
         const int number = storyNumber(title);
-        if (!title.isEmpty() && number >= 49 && number <= 64) {
+        if (!title.isEmpty() && GreenStories.contains(number)) {
             StoryFiles << f;
             combo_file->addItem(title);
         }

@@ -96,15 +96,8 @@ void frmUserName::CmdOK_Click()
     QListWidgetItem *item = selected.first();
     c.setUserName(item->text());
     if (m_startUp && c.UserName() == u"Teacher" && !storedPassword(m_shell).isEmpty()) {
-        c.PasswordResult = 0;
-        frmPass password(m_shell, this);
-        m_shell.seams.execModal(password);
-        if (c.PasswordResult == 2)
+        if (askTeacherPassword(m_shell, this) != PasswordAnswer::Right)
             return;
-        if (c.PasswordResult == 0) {
-            m_shell.seams.message(MessageIcon::Warning, u"Password"_s, u"Wrong password"_s, MessageButtons::Ok);
-            return;
-        }
     }
     m_chosen = true;
     accept();

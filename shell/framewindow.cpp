@@ -107,15 +107,13 @@ void FrameWindow::Form_Load()
                 c.SaveGlobalSettings(0);
             }
         } else if (c.GlobalSettings.ColourWarningOff == 0) {
-            c.WarningKind = u"Colour"_s;
-            frmWarning warning(m_shell, this);
+            frmWarning warning(m_shell, Warning::Colour, this);
             s.execModal(warning);
             if (c.ended())
                 return;
         }
         if (c.GlobalSettings.FontWarningOff == 0 && !s.arialAvailable()) {
-            c.WarningKind = u"Font"_s;
-            frmWarning warning(m_shell, this);
+            frmWarning warning(m_shell, Warning::Font, this);
             s.execModal(warning);
             if (c.ended())
                 return;

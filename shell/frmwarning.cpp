@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace vz {
 
-frmWarning::frmWarning(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+frmWarning::frmWarning(Shell &shell, Warning kind, QWidget *parent) : QDialog(parent), m_shell(shell), m_kind(kind)
 {
     setObjectName(u"frmWarning"_s);
     setWindowTitle(u"VZ Story Books Software"_s);
@@ -41,7 +41,7 @@ void frmWarning::Form_Load()
 {
     const Common &c = m_shell.common;
     const QString crlf = c.CrLf;
-    if (c.WarningKind == u"Colour") {
+    if (m_kind == Warning::Colour) {
         const long colours = std::lround(std::pow(2.0, c.ColourBits));
         Label1->setText(u"The VZ software includes colour illustrations which are designed for display on a screen "
                         "showing at least 256 colours.  "_s
@@ -69,9 +69,9 @@ void frmWarning::Check3D1_Click()
     m_changed = true;
     const int16_t value = Check3D1->isChecked() ? -1 : 0;
     GlobalSettings &g = m_shell.common.GlobalSettings;
-    if (m_shell.common.WarningKind == u"Font")
+    if (m_kind == Warning::Font)
         g.FontWarningOff = value;
-    else if (m_shell.common.WarningKind == u"Colour")
+    else
         g.ColourWarningOff = value;
 }
 

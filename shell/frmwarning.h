@@ -9,12 +9,18 @@ namespace vz {
 
 class Shell;
 
+// What the warning window warns of.
+enum class Warning {
+    Colour, // a display with fewer than 256 colours
+    Font,   // no "Arial" font
+};
+
 // Warns of a display with too few colours or a missing "Arial" font.
 class frmWarning : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmWarning(Shell &shell, QWidget *parent = nullptr);
+    frmWarning(Shell &shell, Warning kind, QWidget *parent = nullptr);
 
     void Form_Load();
     void Check3D1_Click();
@@ -28,6 +34,7 @@ public:
 
 private:
     Shell &m_shell;
+    Warning m_kind;
     bool m_changed = false;
 };
 

@@ -33,8 +33,8 @@ public:
     // The sign-in window, shown while the frame loads when bit 0 of
     // UserMode is set; it sets UserName.
     std::function<void(Shell &)> signIn;
-    // The story chooser: returns the chosen story data file, or nothing.
-    std::function<QString(Shell &)> chooseStory;
+    // The story chooser: the chosen story data file, or nothing.
+    std::function<std::optional<QString>(Shell &, StoryRange)> chooseStory;
     // The settings editor behind the teacher password.
     std::function<void(Shell &)> openSettings;
 

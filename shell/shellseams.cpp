@@ -17,12 +17,12 @@
 
 namespace vz {
 
-void ShellSeams::showNoData(Common &common)
+NoDataAnswer ShellSeams::showNoData(Common &common, const NoDataRequest &request)
 {
     if (noDataWindow)
-        noDataWindow(common);
-    else
-        common.endProgram();
+        return noDataWindow(common, request);
+    common.endProgram();
+    return NoDataAnswer::Quit;
 }
 
 QtShellSeams::QtShellSeams()

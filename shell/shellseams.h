@@ -36,9 +36,9 @@ public:
     // Run by endProgram before the program ends: the frame's closing work.
     std::function<void()> closingWork;
     // The missing-data window; set by the program.
-    std::function<void(Common &)> noDataWindow;
+    std::function<NoDataAnswer(Common &, const NoDataRequest &)> noDataWindow;
 
-    void showNoData(Common &common) override;
+    NoDataAnswer showNoData(Common &common, const NoDataRequest &request) override;
 };
 
 // The seams of a running program: Qt's clock, screen, dialogs and sound.

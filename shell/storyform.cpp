@@ -144,8 +144,7 @@ void StoryForm::Form_Load()
     m_shell.seams.seedFromClock();
     const QString d0 = c.DataDir();
     while (!tryStartUp()) {
-        c.MessageChannel = u"STARTUPGREEN"_s;
-        m_shell.seams.showNoData(c);
+        c.askNoData({NoDataRequest::Kind::StartUpGreen, {}});
         if (c.ended())
             return;
         BusyPointer waiting(m_shell.seams);
@@ -155,18 +154,17 @@ void StoryForm::Form_Load()
     }
     // Another folder was typed during the recovery: keep it for good?
     if (!sameFolder(c.DataDir(), d0)) {
-        c.MessageChannel = u"AGAIN"_s;
-        m_shell.seams.showNoData(c);
+        const NoDataAnswer keep = c.askNoData({NoDataRequest::Kind::ConfirmFolder, {}});
         if (c.ended())
             return;
-        if (c.MessageChannel == u"YES") {
+        if (keep == NoDataAnswer::Keep) {
             c.GlobalSettings.DataDirSetting = c.DataDir();
             c.SaveGlobalSettings(1);
         }
     }
     c.setStory(c.StoryStem());
     if (c.StoryTitle().isEmpty()) {
-        c.FatalError(QString(), u"badstart"_s);
+        c.FatalError(QString(), Fatal::BadStart);
         return;
     }
     setWindowTitle(c.StoryTitle());
@@ -213,7 +211,7 @@ bool StoryForm::tryStartUp()
         QString first;
         for (const QString &name : filebox) {
             const int n = storyNumber(name);
-            if (n >= 49 && n <= 64) {
+            if (GreenStories.contains(n)) {
                 first = name;
                 break;
             }
@@ -270,9 +268,8 @@ void StoryForm::mnuFileOpen_Click()
 {
     if (!m_shell.chooseStory)
         return;
-    const QString chosen = m_shell.chooseStory(m_shell);
-    if (!chosen.isEmpty())
-        openStory(chosen);
+    if (const std::optional<QString> chosen = m_shell.chooseStory(m_shell, GreenStories))
+        openStory(*chosen);
 }
 
 void StoryForm::cmdNewBook_Click()
@@ -318,7 +315,7 @@ bool StoryForm::showFirstPagePicture()
         m_storyPictureShown = QPixmap();
     }
     if (m_storyPicture.isNull()) {
-        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir(), name) : path, u"file"_s);
+        c.FatalError(path.isEmpty() ? JoinPath(c.DataDir(), name) : path, Fatal::File);
         return false;
     }
     // A picture that is not stretched is not moved with the scale either.

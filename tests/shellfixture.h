@@ -41,10 +41,10 @@ public:
     QStringList modalsShown;
 
     // The program's own missing-data window, as the shell connects it.
-    void showNoData(Common &common) override
+    NoDataAnswer showNoData(Common &common, const NoDataRequest &request) override
     {
         ++noDataShown;
-        ShellSeams::showNoData(common);
+        return ShellSeams::showNoData(common, request);
     }
     int execModal(QDialog &dialog) override
     {

@@ -42,7 +42,7 @@ public:
     std::deque<float> randoms;
     std::deque<MessageAnswer> answers;
     QList<ShownMessage> messages;
-    std::function<void(Common &)> onNoData;
+    std::function<NoDataAnswer(Common &, const NoDataRequest &)> onNoData;
     std::function<void(const ShownMessage &)> onMessage; // before it is answered
     int noDataShown = 0;
     int busyDepth = 0;
@@ -85,13 +85,13 @@ public:
         }
         return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     }
-    void showNoData(Common &common) override
+    NoDataAnswer showNoData(Common &common, const NoDataRequest &request) override
     {
         ++noDataShown;
         if (onNoData)
-            onNoData(common);
-        else
-            common.endProgram();
+            return onNoData(common, request);
+        common.endProgram();
+        return NoDataAnswer::Quit;
     }
     void endProgram() override { ++ended; }
 };

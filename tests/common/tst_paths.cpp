@@ -273,23 +273,29 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     common.LoadGlobalSettings();
     const QString other = scratch.dir.path() + QStringLiteral("/cd");
     QStringList requests;
-    seams.onNoData = [&](Common &c) {
-        requests << c.MessageChannel;
-        if (seams.noDataShown == 1) {
-            c.MessageChannel = QStringLiteral("AGAIN"); // "Try again" with nothing changed
-        } else if (seams.noDataShown == 2) {
+    QList<NoDataRequest::Kind> kinds;
+    seams.onNoData = [&](Common &c, const NoDataRequest &request) {
+        requests << (request.kind == NoDataRequest::Kind::MissingFile ? request.file : c.MessageChannel);
+        kinds << request.kind;
+        if (seams.noDataShown == 1)
+            return NoDataAnswer::TryAgain; // with nothing changed
+        if (seams.noDataShown == 2) {
             const QString folder = newFolder ? other : scratch.dataDir();
             Scratch::write(folder + QStringLiteral("/BMPS/49SHIP/COL03.BMP"), "x");
             if (newFolder)
                 c.setDataDir(other);
-            c.MessageChannel = QStringLiteral("AGAIN");
-        } else {
-            c.MessageChannel = keepAnswer;
+            return NoDataAnswer::TryAgain;
         }
+        return keepAnswer == u"YES" ? NoDataAnswer::Keep : NoDataAnswer::ThisTimeOnly;
     };
     const QString path = common.FindFile(QStringLiteral("BMPS\\49ship\\COL03.BMP"), 1);
     QCOMPARE(seams.noDataShown, windowsShown);
     QCOMPARE(requests.mid(0, 2), QStringList({u"BMPS\\49SHIP\\COL03.BMP"_s, u"BMPS\\49SHIP\\COL03.BMP"_s}));
+    if (windowsShown == 3) {
+        QCOMPARE(kinds.last(), NoDataRequest::Kind::ConfirmFolder);
+        QCOMPARE(requests.last(), u"AGAIN"_s); // as the family's windows find the request
+    }
+    QCOMPARE(common.MessageChannel, keepAnswer.isEmpty() ? u"AGAIN"_s : keepAnswer == u"YES" ? u"YES"_s : u"no"_s);
     QVERIFY(fileExists(path));
     QVERIFY(path.startsWith(newFolder ? other : scratch.dataDir()));
     const GlobalSettings onDisk = *decodeGlobalSettings(Scratch::read(scratch.prog(u"GLOBSET.VZ"_s)));
@@ -323,12 +329,12 @@ void TestPaths::findFileWaitEndsAtMidnight()
         if (++waited > 1000)
             throw std::runtime_error("the wait did not end");
     };
-    seams.onNoData = [&](Common &c) {
+    seams.onNoData = [&](Common &, const NoDataRequest &) {
         if (seams.noDataShown == 2)
             Scratch::write(scratch.data(QStringLiteral("WAVS/CLICK.WAV")), "RIFF");
-        c.MessageChannel = QStringLiteral("AGAIN");
         seams.clockAt = clock;
         waited = 0;
+        return NoDataAnswer::TryAgain;
     };
     const QString path = common.FindFile(QStringLiteral("WAVS\\CLICK.WAV"), 1);
     QVERIFY(fileExists(path));

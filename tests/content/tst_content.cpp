@@ -1,5 +1,6 @@
 #include "builtin.h"
 #include "catalogue.h"
+#include "requests.h"
 #include "questiontables.h"
 #include "storysource.h"
 
@@ -41,7 +42,7 @@ QStringList greenStems()
 {
     QStringList stems;
     for (const CatalogueRow &row : Catalogue::builtIn().rows())
-        if (storyNumber(row.stem) >= 49 && storyNumber(row.stem) <= 64)
+        if (GreenStories.contains(storyNumber(row.stem)))
             stems << row.stem;
     return stems;
 }

@@ -140,7 +140,7 @@ void TestDialogs::passwordAnswers()
     QFETCH(int, result);
     Dialogs d(stored);
     frmPass pass(*d.shell);
-    QCOMPARE(d.c().PasswordResult, int16_t(0));
+    QCOMPARE(pass.answer(), PasswordAnswer::Wrong);
     QCOMPARE(pass.Label1->text(), QString(u"PASSWORD"_s));
     type(pass.Text1, typed);
     if (how == u"ok")
@@ -151,7 +151,8 @@ void TestDialogs::passwordAnswers()
         QTest::mouseClick(pass.CmdAbort, Qt::LeftButton);
     else
         QTest::keyClick(pass.Text1, Qt::Key_Escape);
-    QCOMPARE(int(d.c().PasswordResult), result);
+    // -1 right, 0 wrong, 2 cancelled, as the family's windows pass it on.
+    QCOMPARE(int(passwordResult(pass.answer())), result);
     QVERIFY(!pass.isVisible());
 }
 
@@ -399,15 +400,15 @@ void TestDialogs::chooser()
         shownSelection = w.list->selectedItems().isEmpty() ? -1 : w.list->currentRow();
         QTest::mouseClick(w.cmdYes, Qt::LeftButton);
     };
-    const QString chosen = chooseStoryWindow(*d.shell);
+    const std::optional<QString> chosen = chooseStoryWindow(*d.shell, GreenStories);
     QCOMPARE(shownTitle, QString(u"Choose a story"_s));
     QCOMPARE(shownRows, rows);
     QCOMPARE(shownSelection, selected);
     if (selected >= 0) {
-        QCOMPARE(chosen, QString(u"53MUD.DAT"_s));
-        QCOMPARE(d.c().MessageChannel, QString(u"53 Stuck in the Mud"_s));
+        QCOMPARE(chosen, std::optional<QString>(u"53MUD.DAT"_s));
+        QCOMPARE(d.c().MessageChannel, QString(u"53 Stuck in the Mud"_s)); // as the family passes it on
     } else {
-        QCOMPARE(chosen, QString()); // accepting with nothing selected chooses nothing
+        QCOMPARE(chosen, std::nullopt); // accepting with nothing selected chooses nothing
     }
 }
 
@@ -469,20 +470,20 @@ void TestDialogs::chooserClosing()
         else
             QTest::keyClick(w.cmdYes, Qt::Key_Escape);
     };
-    QCOMPARE(chooseStoryWindow(*d.shell), chosen);
+    QCOMPARE(chooseStoryWindow(*d.shell, GreenStories).value_or(QString()), chosen);
 }
 
 void TestDialogs::chooserPlacement()
 {
     Dialogs d;
     d.seams.screen = QSize(320, 240); // too small for the window beside the frame's corner
-    d.c().MessageChannel = QStringLiteral("RESTRICT49:64");
-    frmGetfile w(*d.shell);
+    frmGetfile w(*d.shell, GreenStories);
     QCOMPARE(w.size(), QSize(159, 114)); // 4770 x 3420 twips on a half-size screen, halved
     QCOMPARE(w.x(), 2);                  // moved left: 4800 - 4770 twips
     QCOMPARE(w.y(), 0);                  // moved up, but not off the screen
-    QCOMPARE(w.lowest, 49);
-    QCOMPARE(w.highest, 64);
+    QCOMPARE(w.range.lowest, 49);
+    QCOMPARE(w.range.highest, 64);
+    QCOMPARE(messageChannelText(w.range), u"RESTRICT49:64"_s); // as the family passes the request
 }
 
 QTEST_MAIN(TestDialogs)

@@ -49,7 +49,11 @@ public:
         ++asked;
         return asked <= yesAnswers ? MessageAnswer::Yes : MessageAnswer::No;
     }
-    void showNoData(Common &common) override { common.endProgram(); }
+    NoDataAnswer showNoData(Common &common, const NoDataRequest &) override
+    {
+        common.endProgram();
+        return NoDataAnswer::Quit;
+    }
     void endProgram() override {}
 
 private:

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -55,5 +59,35 @@ TwipRect fitQuestionPicture(int width, int height, int top = 1500, int maxHeight
 
 // Twips to pixels, to the nearest pixel.
 int twipsToPixels(double twips, double twipsPerPixel);
+
+// Every layout's one way from twips to pixels: a design length times its
+// axis's scale factor, at the screen's twips per pixel, to the nearest
+// pixel. A rectangle rounds its edges, not its size, so that controls that
+// meet in the design meet on the screen.
+class TwipScale {
+public:
+    TwipScale(double factorX, double factorY, double twipsPerPixelX, double twipsPerPixelY)
+        : m_fx(factorX), m_fy(factorY), m_tx(twipsPerPixelX), m_ty(twipsPerPixelY)
+    {
+    }
+    // The game windows: the scale factors of the window they fill.
+    TwipScale(const std::array<float, 3> &factors, double twipsPerPixelX, double twipsPerPixelY)
+        : TwipScale(factors[0], factors[1], twipsPerPixelX, twipsPerPixelY)
+    {
+    }
+
+    int x(double twips) const { return twipsToPixels(twips * m_fx, m_tx); }
+    int y(double twips) const { return twipsToPixels(twips * m_fy, m_ty); }
+    QPoint point(double left, double top) const { return {x(left), y(top)}; }
+    QRect rect(double left, double top, double width, double height) const
+    {
+        const int l = x(left), t = y(top);
+        return {l, t, std::max(0, x(left + width) - l), std::max(0, y(top + height) - t)};
+    }
+    QRect rect(const TwipRect &r) const { return rect(r.left, r.top, r.width, r.height); }
+
+private:
+    double m_fx, m_fy, m_tx, m_ty;
+};
 
 } // namespace vz

@@ -21,14 +21,19 @@ DialogLayout::DialogLayout(ShellSeams &seams, int designW, int designH) : m_seam
     m_s = std::max(double(m_w) / designW, double(m_h) / designH);
 }
 
+TwipScale DialogLayout::scale(double factor) const
+{
+    return TwipScale(factor, factor, m_seams.twipsPerPixelX(), m_seams.twipsPerPixelY());
+}
+
 int DialogLayout::toPixelsX(double twips) const
 {
-    return int(std::lround(twips / m_seams.twipsPerPixelX()));
+    return scale(1).x(twips);
 }
 
 int DialogLayout::toPixelsY(double twips) const
 {
-    return int(std::lround(twips / m_seams.twipsPerPixelY()));
+    return scale(1).y(twips);
 }
 
 QSize DialogLayout::size() const
@@ -38,7 +43,7 @@ QSize DialogLayout::size() const
 
 QRect DialogLayout::place(int left, int top, int width, int height) const
 {
-    return {toPixelsX(left * m_s), toPixelsY(top * m_s), toPixelsX(width * m_s), toPixelsY(height * m_s)};
+    return scale(m_s).rect(left, top, width, height);
 }
 
 QPoint DialogLayout::centredOnScreen() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scaling.h"
 #include "shellseams.h"
 
 #include <QIcon>
@@ -30,6 +31,8 @@ public:
     int toPixelsY(double twips) const;
 
 private:
+    TwipScale scale(double factor) const;
+
     ShellSeams &m_seams;
     int m_screenW, m_screenH; // twips
     int m_w, m_h;             // twips

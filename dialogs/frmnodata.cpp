@@ -4,6 +4,7 @@
 #include "frmgetfile.h"
 #include "frmsettings.h"
 #include "frmusername.h"
+#include "scaling.h"
 #include "shell.h"
 
 #include <QClipboard>
@@ -21,8 +22,7 @@ namespace {
 // The window is laid out in twips on a 9600 x 7200 screen and not scaled.
 QRect twips(ShellSeams &seams, int left, int top, int width, int height)
 {
-    const double tx = seams.twipsPerPixelX(), ty = seams.twipsPerPixelY();
-    return QRect(int(left / tx + 0.5), int(top / ty + 0.5), int(width / tx + 0.5), int(height / ty + 0.5));
+    return TwipScale(1, 1, seams.twipsPerPixelX(), seams.twipsPerPixelY()).rect(left, top, width, height);
 }
 
 } // namespace

@@ -77,9 +77,9 @@ void FrameWindow::place()
     ShellSeams &s = m_shell.seams;
     const QSize screen = s.screenPixels();
     const int wTwips = int(screen.width() * s.twipsPerPixelX()), hTwips = int(screen.height() * s.twipsPerPixelY());
-    setGeometry(twipsToPixels(wTwips / 6, s.twipsPerPixelX()), twipsToPixels(hTwips / 6, s.twipsPerPixelY()),
-                twipsToPixels((wTwips * 2) / 3, s.twipsPerPixelX()),
-                twipsToPixels((hTwips * 2) / 3, s.twipsPerPixelY()));
+    const TwipScale screenTwips(1, 1, s.twipsPerPixelX(), s.twipsPerPixelY());
+    setGeometry(QRect(screenTwips.point(wTwips / 6, hTwips / 6),
+                      QSize(screenTwips.x((wTwips * 2) / 3), screenTwips.y((hTwips * 2) / 3))));
     maximise();
 }
 

@@ -24,24 +24,29 @@ void GameForm::Form_Load()
     m_shell.common.setSessionActivity(u"Yes"_s);
 }
 
+TwipScale GameForm::scale() const
+{
+    return TwipScale(m_shell.common.ScaleFactors(), m_shell.seams.twipsPerPixelX(), m_shell.seams.twipsPerPixelY());
+}
+
 int GameForm::x(double twips) const
 {
-    return twipsToPixels(twips * m_shell.common.ScaleFactors()[0], m_shell.seams.twipsPerPixelX());
+    return scale().x(twips);
 }
 
 int GameForm::y(double twips) const
 {
-    return twipsToPixels(twips * m_shell.common.ScaleFactors()[1], m_shell.seams.twipsPerPixelY());
+    return scale().y(twips);
 }
 
 void GameForm::placeTwips(QWidget *w, double left, double top, double width, double height)
 {
-    w->setGeometry(x(left), y(top), std::max(0, x(left + width) - x(left)), std::max(0, y(top + height) - y(top)));
+    w->setGeometry(scale().rect(left, top, width, height));
 }
 
 void GameForm::placeTwips(QWidget *w, const TwipRect &r)
 {
-    placeTwips(w, r.left, r.top, r.width, r.height);
+    w->setGeometry(scale().rect(r));
 }
 
 QFont GameForm::arial(double points, bool bold) const

@@ -28,6 +28,8 @@ public:
     virtual QList<QMenu *> menus() const { return {}; }
 
     // Design twips to pixels with the current scale factors.
+    // Design twips to pixels of this window, through the scale factors.
+    TwipScale scale() const;
     int x(double twips) const;
     int y(double twips) const;
     // Places a control by its design rectangle; fonts grow with the picture factor.

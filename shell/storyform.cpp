@@ -319,13 +319,12 @@ bool StoryForm::showFirstPagePicture()
         return false;
     }
     // A picture that is not stretched is not moved with the scale either.
-    const double tx = m_shell.seams.twipsPerPixelX(), ty = m_shell.seams.twipsPerPixelY();
-    QRect place(QPoint(twipsToPixels(first.PageLeft, tx), twipsToPixels(first.PageTop, ty)), m_storyPicture.size());
+    const TwipScale unscaled(1, 1, m_shell.seams.twipsPerPixelX(), m_shell.seams.twipsPerPixelY());
+    QRect place(unscaled.point(first.PageLeft, first.PageTop), m_storyPicture.size());
     if (picframeStretches()) {
         const TwipRect r = pagePictureRect(first.PageLeft, first.PageTop, first.PageWidth, first.PageHeight,
                                            c.ScaleFactors(), PageNumber == 1);
-        place = QRect(twipsToPixels(r.left, tx), twipsToPixels(r.top, ty), twipsToPixels(r.width, tx),
-                      twipsToPixels(r.height, ty));
+        place = unscaled.rect(r);
     }
     if (m_storyPictureShown.size() != place.size())
         m_storyPictureShown = QPixmap::fromImage(

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void pagePicture();
     void questionPicture_data();
     void questionPicture();
+    void twipsToPixels_data();
+    void twipsToPixels();
 };
 
 void TestScaling::scaleFactors_data()
@@ -147,6 +149,40 @@ void TestScaling::questionPicture()
     QFETCH(int, h);
     QFETCH(TwipRect, rect);
     QCOMPARE(fitQuestionPicture(w, h), rect);
+}
+
+void TestScaling::twipsToPixels_data()
+{
+    QTest::addColumn<double>("fx");
+    QTest::addColumn<double>("fy");
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("the design, 15 twips a pixel")
+        << 1.0 << 1.0 << 15.0 << QRect(1110, 2100, 900, 660) << QRect(74, 140, 60, 44);
+    QTest::newRow("each axis by its factor")
+        << 2.0 << 1.5 << 15.0 << QRect(1110, 2100, 900, 660) << QRect(148, 210, 120, 66);
+    QTest::newRow("large fonts: 12 twips a pixel")
+        << 1.0 << 1.0 << 12.0 << QRect(1110, 2100, 900, 660) << QRect(93, 175, 75, 55);
+    // 0.6 of 705 twips is 28.2 pixels: the edges round, and the next control
+    // starts where this one ends.
+    QTest::newRow("edges round, not sizes") << 0.6 << 0.6 << 15.0 << QRect(0, 0, 705, 1665) << QRect(0, 0, 28, 67);
+    QTest::newRow("a neighbour meets it") << 0.6 << 0.6 << 15.0 << QRect(705, 1665, 705, 1665) << QRect(28, 67, 28, 66);
+    QTest::newRow("halves away from zero") << 1.0 << 1.0 << 10.0 << QRect(5, 15, 10, 10) << QRect(1, 2, 1, 1);
+    QTest::newRow("nothing wide stays nothing") << 3.0 << 3.0 << 15.0 << QRect(100, 100, 0, 0) << QRect(20, 20, 0, 0);
+}
+
+void TestScaling::twipsToPixels()
+{
+    QFETCH(double, fx);
+    QFETCH(double, fy);
+    QFETCH(double, twipsPerPixel);
+    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
+    const TwipScale scale(fx, fy, twipsPerPixel, twipsPerPixel);
+    QCOMPARE(scale.rect(twips.x(), twips.y(), twips.width(), twips.height()), pixels);
+    QCOMPARE(scale.rect(TwipRect{twips.x(), twips.y(), twips.width(), twips.height()}), pixels);
+    QCOMPARE(scale.point(twips.x(), twips.y()), pixels.topLeft());
 }
 
 QTEST_GUILESS_MAIN(TestScaling)

@@ -1,7 +1,7 @@
 #include "builtin.h"
 #include "catalogue.h"
-#include "requests.h"
 #include "questiontables.h"
+#include "requests.h"
 #include "storysource.h"
 
 #include <QFile>

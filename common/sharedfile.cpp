@@ -540,8 +540,12 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
         return UpdateResult::Busy;
     if (const std::optional<UpdateResult> replaced = replaceByRename(real, *after, waiter))
         return *replaced;
-    // The folder takes our lock but not a temporary file: write in place
-    // under the lock we hold.
+    // The folder takes our lock but will not let us replace the file: it is
+    // written in place, read again under its range lock too, for programs
+    // that may not make the folder lock (pupils in a class folder where
+    // only teachers make files) write it in place under that lock alone.
+    if (QFileInfo::exists(real))
+        return updateInPlace(update, waiter, timing);
     const int fd = ::open(nativeName(real).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return UpdateResult::Failed;

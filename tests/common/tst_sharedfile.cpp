@@ -32,6 +32,7 @@ private Q_SLOTS:
     void lockedDownFolderIsWrittenInPlace_data();
     void lockedDownFolderIsWrittenInPlace();
     void stickyFolderIsWrittenInPlace();
+    void inPlaceWriterWaitsForTheRangeLock_data();
     void inPlaceWriterWaitsForTheRangeLock();
     void readOnlyFileFails();
 };
@@ -392,8 +393,18 @@ void TestSharedFile::stickyFolderIsWrittenInPlace()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
 }
 
+void TestSharedFile::inPlaceWriterWaitsForTheRangeLock_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::newRow("no new file may be made") << 0555;
+    // The writer takes the folder lock but may not replace the file: it must
+    // still wait for the range lock of a program that could not take it.
+    QTest::newRow("sticky: the file is another's") << 01777;
+}
+
 void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
 {
+    QFETCH(int, folderMode);
     Folder f;
     const QString folder = f.dir.path() + QStringLiteral("/prog");
     const QString file = folder + QStringLiteral("/LOG.VZ");
@@ -407,7 +418,7 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     QCOMPARE(::fcntl(other, F_OFD_SETLK, &range), 0);
     UpdateResult result;
     {
-        LockedDownFolder pupil(folder, f.dir.path());
+        LockedDownFolder pupil(folder, f.dir.path(), 0666, mode_t(folderMode));
         result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"),
                                                    file,
                                                    1024,
@@ -418,6 +429,7 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     QCOMPARE(result, UpdateResult::Busy);
     QVERIFY(f.waiter.now >= 12000);
     QCOMPARE(Scratch::read(file), QByteArray("old"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
     ::close(other);
 }
 

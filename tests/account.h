@@ -17,8 +17,8 @@ public:
     ActingAs(uid_t uid, gid_t gid, const QList<gid_t> &groups = {})
     {
         m_groups.resize(::getgroups(0, nullptr));
-        ::getgroups(int(m_groups.size()), m_groups.data());
-        if (::setgroups(size_t(groups.size()), groups.data()) != 0 || ::setegid(gid) != 0 || ::seteuid(uid) != 0)
+        if (::getgroups(int(m_groups.size()), m_groups.data()) != int(m_groups.size())
+            || ::setgroups(size_t(groups.size()), groups.data()) != 0 || ::setegid(gid) != 0 || ::seteuid(uid) != 0)
             std::abort();
     }
     ~ActingAs()

@@ -44,7 +44,8 @@ struct Place {
         const QString c = folder(u"class"_s);
         Scratch::write(c + u"/GLOBSET.VZ"_s, "g");
         Scratch::write(c + u"/LOG.VZ"_s, "l");
-        ::chown(QFile::encodeName(c).constData(), 0, kTeachers);
+        if (::chown(QFile::encodeName(c).constData(), 0, kTeachers) != 0)
+            QWARN("cannot give the class folder to the teachers' group");
         ::chmod(QFile::encodeName(c).constData(), 03775);
         ::chmod(QFile::encodeName(c + u"/GLOBSET.VZ"_s).constData(), 0664);
         ::chmod(QFile::encodeName(c + u"/LOG.VZ"_s).constData(), logMode);

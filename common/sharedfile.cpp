@@ -417,8 +417,14 @@ bool FolderLock::tryBreak(qint64 staleIdentity)
     // Moved aside first: of two waiters that judge it stale at once, only
     // one can move it.
     const QString aside = m_path + QStringLiteral(".stale-") + QString::fromLatin1(m_token.split('+').last());
-    if (::rename(nativeName(m_path).constData(), nativeName(aside).constData()) != 0)
+    if (::rename(nativeName(m_path).constData(), nativeName(aside).constData()) != 0) {
+        // Refused for good only by a folder with the sticky bit; a share
+        // may refuse for a moment.
+        struct stat folder {};
+        m_breakRefused = isNoRights(errno) && ::stat(nativeName(QFileInfo(m_path).path()).constData(), &folder) == 0
+                         && (folder.st_mode & S_ISVTX);
         return false;
+    }
     if (changedAt(aside) == staleIdentity) {
         removeLock(aside, m_waiter);
         return true;
@@ -444,6 +450,7 @@ LockResult FolderLock::acquire()
     if (m_held)
         return LockResult::Acquired;
     m_brokeStale = false;
+    m_breakRefused = false;
     qint64 start = -1; // the clock is read only once there is a wait
     qint64 seen = -1;
     qint64 seenSince = -1;
@@ -493,6 +500,11 @@ LockResult FolderLock::acquire()
                 seenSince = -1;
                 continue;
             }
+            // Another account's lock in a folder with the sticky bit: this
+            // account may not move it, so it writes in place under the
+            // file's range lock, as accounts that may not make the lock do.
+            if (stale && m_breakRefused)
+                return LockResult::NoCreateRights;
         }
         if (now - start >= m_timing.waitMs)
             return LockResult::Busy;

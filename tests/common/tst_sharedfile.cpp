@@ -31,6 +31,7 @@ private Q_SLOTS:
     void aFileSeenCutShortIsReadAgain();
     void lockedDownFolderIsWrittenInPlace_data();
     void lockedDownFolderIsWrittenInPlace();
+    void stickyFolderIsWrittenInPlace_data();
     void stickyFolderIsWrittenInPlace();
     void inPlaceWriterWaitsForTheRangeLock_data();
     void inPlaceWriterWaitsForTheRangeLock();
@@ -370,14 +371,28 @@ void TestSharedFile::lockedDownFolderIsWrittenInPlace()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("LOG.VZ")});
 }
 
+void TestSharedFile::stickyFolderIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("staleLock");
+    QTest::addColumn<int>("waitedAtMost");
+    QTest::newRow("nobody holds the lock") << false << 0;
+    // Nobody but its maker may move it: left in place, it must not block
+    // the others for good.
+    QTest::newRow("another account's program died holding it") << true << 1100;
+}
+
 void TestSharedFile::stickyFolderIsWrittenInPlace()
 {
+    QFETCH(bool, staleLock);
+    QFETCH(int, waitedAtMost);
     // A class folder where everybody may add files but replace only their
     // own; the log belongs to somebody else and everybody may write it.
     Folder f;
     const QString folder = f.dir.path() + u"/class"_s;
     const QString file = folder + u"/LOG.VZ"_s;
     Scratch::write(file, "old");
+    if (staleLock)
+        holdLock(folder + u"/LOG.VZ.lock"_s, tokenOf(thisPc(), endedPid()));
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path(), 0666, 01777);
@@ -390,7 +405,11 @@ void TestSharedFile::stickyFolderIsWrittenInPlace()
     }
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(Scratch::read(file), QByteArray("new"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
+    QVERIFY2(f.waiter.now <= waitedAtMost, QByteArray::number(f.waiter.now));
+    QStringList left{u"LOG.VZ"_s};
+    if (staleLock)
+        left.append(u"LOG.VZ.lock"_s);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
 }
 
 void TestSharedFile::inPlaceWriterWaitsForTheRangeLock_data()

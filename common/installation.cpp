@@ -3,7 +3,10 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace vz {
 namespace {
@@ -11,6 +14,19 @@ namespace {
 // A record is written over the start of its file; what follows it is kept
 // unless the file is far larger than any settings file.
 constexpr qint64 MaxRecordFileBytes = 1 << 20;
+
+// A file made in a class folder that a group shares (set-group-ID) is for
+// the whole class: the log for every account, the rest for the teachers.
+void giveClassRights(const QString &real)
+{
+    struct stat folder {};
+    if (real.isEmpty() || ::stat(QFile::encodeName(QFileInfo(real).path()).constData(), &folder) != 0)
+        return;
+    if (!(folder.st_mode & S_ISGID) || !(folder.st_mode & S_IWGRP))
+        return;
+    const bool log = QFileInfo(real).fileName().compare(QStringLiteral("LOG.VZ"), Qt::CaseInsensitive) == 0;
+    ::chmod(QFile::encodeName(real).constData(), log ? 0666 : 0664);
+}
 
 template <class T>
 Read<T> failed(const FileRead &file, const QString &path)
@@ -50,21 +66,27 @@ FileRead Installation::readShared(const QString &fileName, qint64 maxBytes) cons
     return readSharedFile(lockPath(), path(fileName), maxBytes, m_waiter);
 }
 
-bool Installation::writeRecord(const QString &fileName, const QByteArray &record)
+UpdateResult Installation::update(const QString &fileName, qint64 maxBytes, const FileChange &change)
 {
     const QString lock = lockPath();
     if (lock.isEmpty())
-        return false;
-    const UpdateResult result = updateSharedFile(
-        {lock,
-         path(fileName),
-         MaxRecordFileBytes,
-         [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
-             return before && before->size() > record.size() ? record + before->mid(record.size()) : record;
-         },
-         {}},
-        m_waiter);
-    return result == UpdateResult::Written;
+        return UpdateResult::Failed;
+    const QString file = path(fileName);
+    const bool existed = fileExists(file);
+    const UpdateResult result = updateSharedFile({lock, file, maxBytes, change, {}}, m_waiter);
+    if (result == UpdateResult::Written && !existed)
+        giveClassRights(resolveExisting(file));
+    return result;
+}
+
+UpdateResult Installation::writeFile(const QString &fileName, const QByteArray &bytes, Write how)
+{
+    return update(fileName, MaxRecordFileBytes,
+                  [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+                      if (how == Write::OverStart && before && before->size() > bytes.size())
+                          return bytes + before->mid(bytes.size());
+                      return bytes;
+                  });
 }
 
 Read<GlobalSettings> Installation::readGlobalSettings() const
@@ -101,22 +123,15 @@ bool Installation::writeUserSettings(const QString &fileName, const UserSettings
 bool Installation::writeProgramSlot(const QString &fileName, int slot, const ProgramSlot &value,
                                     const UserSettings &whenNew)
 {
-    const QString lock = lockPath();
-    if (!isUserSettingsName(fileName) || lock.isEmpty() || slot < 0 || slot >= 8)
+    if (!isUserSettingsName(fileName) || slot < 0 || slot >= 8)
         return false;
-    const UpdateResult result = updateSharedFile(
-        {lock,
-         path(fileName),
-         MaxRecordFileBytes,
-         [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
-             UserSettings record = before ? decodeUserSettings(*before).value_or(whenNew) : whenNew;
-             record.ProgramSlot[size_t(slot)] = value;
-             const QByteArray bytes = encodeUserSettings(record);
-             return before && before->size() > bytes.size() ? bytes + before->mid(bytes.size()) : bytes;
-         },
-         {}},
-        m_waiter);
-    return result == UpdateResult::Written;
+    const auto change = [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+        UserSettings record = before ? decodeUserSettings(*before).value_or(whenNew) : whenNew;
+        record.ProgramSlot[size_t(slot)] = value;
+        const QByteArray bytes = encodeUserSettings(record);
+        return before && before->size() > bytes.size() ? bytes + before->mid(bytes.size()) : bytes;
+    };
+    return update(fileName, MaxRecordFileBytes, change) == UpdateResult::Written;
 }
 
 Read<QStringList> Installation::readUserList() const

@@ -59,6 +59,13 @@ public:
     Read<QStringList> readUserList() const;
     bool writeUserList(const QStringList &names);
 
+    // Writes a file of the folder: the whole of it, or a record over its
+    // start that keeps whatever follows. A file it makes in a class folder
+    // shared by a group (the set-group-ID bit) gets the class's rights, so
+    // that the next account can use it whatever this one's umask.
+    enum class Write { Whole, OverStart };
+    UpdateResult writeFile(const QString &fileName, const QByteArray &bytes, Write how);
+
     // The log's text; writeLog replaces all of it.
     Read<QByteArray> readLog() const;
     bool writeLog(const QByteArray &text);
@@ -75,7 +82,11 @@ public:
 private:
     QString lockPath() const;
     FileRead readShared(const QString &fileName, qint64 maxBytes) const;
-    bool writeRecord(const QString &fileName, const QByteArray &record);
+    bool writeRecord(const QString &fileName, const QByteArray &record)
+    {
+        return writeFile(fileName, record, Write::OverStart) == UpdateResult::Written;
+    }
+    UpdateResult update(const QString &fileName, qint64 maxBytes, const FileChange &change);
 
     QString m_folder;
     LockWaiter &m_waiter;

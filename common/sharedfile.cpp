@@ -417,8 +417,14 @@ bool FolderLock::tryBreak(qint64 staleIdentity)
     // Moved aside first: of two waiters that judge it stale at once, only
     // one can move it.
     const QString aside = m_path + QStringLiteral(".stale-") + QString::fromLatin1(m_token.split('+').last());
-    if (::rename(nativeName(m_path).constData(), nativeName(aside).constData()) != 0)
+    if (::rename(nativeName(m_path).constData(), nativeName(aside).constData()) != 0) {
+        // Refused for good only by a folder with the sticky bit; a share
+        // may refuse for a moment.
+        struct stat folder {};
+        m_breakRefused = isNoRights(errno) && ::stat(nativeName(QFileInfo(m_path).path()).constData(), &folder) == 0
+                         && (folder.st_mode & S_ISVTX);
         return false;
+    }
     if (changedAt(aside) == staleIdentity) {
         removeLock(aside, m_waiter);
         return true;
@@ -444,6 +450,7 @@ LockResult FolderLock::acquire()
     if (m_held)
         return LockResult::Acquired;
     m_brokeStale = false;
+    m_breakRefused = false;
     qint64 start = -1; // the clock is read only once there is a wait
     qint64 seen = -1;
     qint64 seenSince = -1;
@@ -493,6 +500,11 @@ LockResult FolderLock::acquire()
                 seenSince = -1;
                 continue;
             }
+            // Another account's lock in a folder with the sticky bit: this
+            // account may not move it, so it writes in place under the
+            // file's range lock, as accounts that may not make the lock do.
+            if (stale && m_breakRefused)
+                return LockResult::NoCreateRights;
         }
         if (now - start >= m_timing.waitMs)
             return LockResult::Busy;
@@ -540,8 +552,12 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
         return UpdateResult::Busy;
     if (const std::optional<UpdateResult> replaced = replaceByRename(real, *after, waiter))
         return *replaced;
-    // The folder takes our lock but not a temporary file: write in place
-    // under the lock we hold.
+    // The folder takes our lock but will not let us replace the file: it is
+    // written in place, read again under its range lock too, for programs
+    // that may not make the folder lock (pupils in a class folder where
+    // only teachers make files) write it in place under that lock alone.
+    if (QFileInfo::exists(real))
+        return updateInPlace(update, waiter, timing);
     const int fd = ::open(nativeName(real).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return UpdateResult::Failed;

@@ -88,6 +88,7 @@ private:
     qint64 m_identity = -1; // when our lock was made, as the server tells it
     bool m_held = false;
     bool m_brokeStale = false;
+    bool m_breakRefused = false; // a stale lock this account may not move
 };
 
 enum class UpdateResult {

@@ -7,6 +7,7 @@ VZ_PACKAGES=(
     fonts-liberation
     espeak-ng wbritish wbritish-large
     samba smbnetfs
+    dpkg-dev lintian desktop-file-utils appstream
 )
 
 vz_ensure_packages() {

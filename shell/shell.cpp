@@ -5,7 +5,10 @@
 #include "frmsplash.h"
 #include "gameform.h"
 #include "helpwindow.h"
+#include "installconfig.h"
+#include "installstart.h"
 #include "paths.h"
+#include "titlepageprobe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,7 +19,8 @@ namespace vz {
 
 Shell::Shell(const ProgramTraits &traits, ShellSeams &seams, const QString &programDir, const QString &commandLine,
              GameFormFactory makeGameForm)
-    : common(traits, seams), seams(seams), commandLine(commandLine), makeGameForm(std::move(makeGameForm))
+    : common(traits, seams), seams(seams), commandLine(commandLine), helpDir(programDir),
+      makeGameForm(std::move(makeGameForm))
 {
     common.setProgramDir(programDir);
     common.setDataDir(programDir);
@@ -80,7 +84,7 @@ void Shell::showAboutBox()
 
 QString Shell::helpFile() const
 {
-    return JoinPath(common.ProgramDir(), u"Tula.hlp"_s);
+    return JoinPath(helpDir, u"Tula.hlp"_s);
 }
 
 HelpWindow *Shell::openHelp()
@@ -127,9 +131,16 @@ int runProgram(const ProgramTraits &traits, GameFormFactory makeGameForm, const 
     QStringList args = app.arguments().mid(1);
     // Qt's own options are gone by now; the rest is the data folder.
     QtShellSeams seams;
-    Shell shell(traits, seams, QCoreApplication::applicationDirPath(), args.join(u' '), std::move(makeGameForm));
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const std::optional<StartFolders> folders = chooseStartFolders(seams, traits.title, exeDir, installConfigFile(),
+                                                                   args.join(u' '));
+    if (!folders)
+        return 1;
+    Shell shell(traits, seams, folders->programDir, folders->commandLine, std::move(makeGameForm));
+    shell.helpDir = exeDir;
     if (setUp)
         setUp(shell);
+    endOnTitlePageWhenAsked(shell);
     shell.start();
     // Ended before the event loop ran: a fatal error at start-up.
     if (shell.common.ended())

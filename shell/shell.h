@@ -29,6 +29,9 @@ public:
     Common common;
     ShellSeams &seams;
     const QString commandLine;
+    // The folder of the help file: the programs' own, which an installed
+    // system keeps apart from the class.
+    QString helpDir;
     GameFormFactory makeGameForm;
     // The sign-in window, shown while the frame loads when bit 0 of
     // UserMode is set; it sets UserName.

@@ -6,10 +6,13 @@
 #include "builtin.h"
 #include "commonmodule.h"
 #include "catalogue.h"
+#include "classcommands.h"
+#include "classfolder.h"
 #include "datacheck.h"
 #include "fatal.h"
 #include "files.h"
 #include "installation.h"
+#include "installconfig.h"
 #include "paths.h"
 #include "settings.h"
 #include "storydatafile.h"
@@ -57,7 +60,8 @@ struct Failure {
 
 const char kUsage[] = R"(Usage: vzadmin COMMAND ...
 
-Installation (DIR is the program folder, beside Bram and Tula):
+Installation (DIR is the class folder: beside Bram and Tula, or the one
+'vzadmin where class' prints on an installed system):
   init DIR [--users NAMES] [--user-mode N] [--tracking on|off]
            [--password P] [--data-dir D] [--force]
       Make GLOBSET.VZ, TEACHER.VZ, USERS.VZ and LOG.VZ. NAMES is a
@@ -75,6 +79,13 @@ Installation (DIR is the program folder, beside Bram and Tula):
                               3 sign-in, each child has settings of their own
   tracking on|off DIR         Switch the tracking log on or off.
   log show DIR                Print the tracking log.
+  where [class|data]          Print the class folder and the data folder
+                              that /etc/vz-story-books.conf names.
+  rights DIR [--group G] [--fix]
+                              Check that every account may play and add to
+                              the log of DIR and only the group G (the
+                              folder's group, or vz-teachers) may change its
+                              settings; --fix sets the rights (root only).
 
 Story data files:
   story pack PLAIN OUT.DAT    Write a story data file from a frame description.
@@ -125,11 +136,20 @@ GlobalSettings readGlobal(const QString &dir)
     return readOrFail(installation(dir).readGlobalSettings(), dir);
 }
 
+// Writes a file of the class as the games do, or says what keeps this
+// account from it and how to put it right.
+void writeClass(const QString &dir, const QString &fileName, const QByteArray &bytes, bool overStart = false)
+{
+    const ClassWrite written = writeClassFile(dir, fileName, bytes, overStart);
+    if (written == ClassWrite::Busy)
+        fail(QStringLiteral("Could not write %1: a program kept it busy.").arg(shown(fileIn(dir, fileName))));
+    if (written != ClassWrite::Written)
+        fail(QStringLiteral("Could not write %1: %2").arg(shown(fileIn(dir, fileName)), rightsAdvice(dir, fileName)));
+}
+
 void writeGlobal(const QString &dir, const GlobalSettings &g)
 {
-    Installation inst = installation(dir);
-    if (!inst.writeGlobalSettings(g))
-        fail(QStringLiteral("Could not write %1.").arg(shown(nativePath(inst.path(QStringLiteral("GLOBSET.VZ"))))));
+    writeClass(dir, QStringLiteral("GLOBSET.VZ"), encodeGlobalSettings(g), true);
 }
 
 UserSettings readUser(const QString &dir, const QString &fileName)
@@ -144,9 +164,7 @@ QStringList readUsers(const QString &dir)
 
 void writeUsers(const QString &dir, const QStringList &names)
 {
-    Installation inst = installation(dir);
-    if (!inst.writeUserList(names))
-        fail(QStringLiteral("Could not write %1.").arg(shown(nativePath(inst.path(QStringLiteral("USERS.VZ"))))));
+    writeClass(dir, QStringLiteral("USERS.VZ"), encodeUserList(names));
 }
 
 QString stemOf(const QString &name)
@@ -214,14 +232,12 @@ int parseMode(const QString &text)
 QStringList makeMissingUserFiles(const QString &dir, const QStringList &names)
 {
     QStringList made;
-    const UserSettings teacher = readUser(dir, QStringLiteral("TEACHER.VZ"));
-    Installation inst = installation(dir);
+    const QByteArray teacher = encodeUserSettings(readUser(dir, QStringLiteral("TEACHER.VZ")));
     for (const QString &name : names) {
         const QString file = stemOf(name) + QStringLiteral(".VZ");
         if (name.compare(QStringLiteral("Teacher"), Qt::CaseInsensitive) == 0 || fileExists(fileIn(dir, file)))
             continue;
-        if (!inst.writeUserSettings(file, teacher))
-            fail(QStringLiteral("Could not write %1.").arg(shown(fileIn(dir, file))));
+        writeClass(dir, file, teacher);
         made << file;
     }
     return made;
@@ -287,12 +303,11 @@ int cmdInit(QStringList args)
     g.TrackingOn = tracking ? 1 : 0;
     g.TeacherPassword = storedPassword(password);
     g.DataDirSetting = dataDir;
-    Installation inst = installation(dir);
-    // The global record last: a folder with it is one the games will open.
-    const bool ok = inst.writeUserSettings(QStringLiteral("TEACHER.VZ"), UserSettings()) && inst.writeUserList(users)
-                    && inst.writeLog(QByteArray()) && inst.writeGlobalSettings(g);
-    if (!ok)
-        fail(QStringLiteral("Could not write the settings files in %1.").arg(shown(dir)));
+    UserSettings teacher;
+    writeClass(dir, QStringLiteral("TEACHER.VZ"), encodeUserSettings(teacher));
+    writeClass(dir, QStringLiteral("USERS.VZ"), encodeUserList(users));
+    writeClass(dir, QStringLiteral("LOG.VZ"), encodeLog(QByteArray()));
+    writeClass(dir, QStringLiteral("GLOBSET.VZ"), encodeGlobalSettings(g));
     QStringList made = files;
     if (mode == 3)
         made += makeMissingUserFiles(dir, users);
@@ -519,6 +534,26 @@ int cmdStory(QStringList args)
     fail(QStringLiteral("Use 'story pack PLAIN OUT.DAT' or 'story dump FILE.DAT [--json]'."));
 }
 
+// Prints what a command of another file made.
+int printed(const CommandOutput &result)
+{
+    out() << result.out;
+    out().flush();
+    err() << result.err;
+    err().flush();
+    return result.status;
+}
+
+int cmdWhere(QStringList args)
+{
+    return printed(whereCommand(args, installConfigFile()));
+}
+
+int cmdRights(QStringList args)
+{
+    return printed(rightsCommand(args));
+}
+
 int cmdCheckData(QStringList args)
 {
     if (args.size() != 1)
@@ -558,9 +593,10 @@ int main(int argc, char **argv)
     }
     const QString command = args.takeFirst();
     const std::map<QString, std::function<int(QStringList)>> commands{
-        {u"init"_s, cmdInit},         {u"show"_s, cmdShow},   {u"users"_s, cmdUsers},
-        {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},   {u"tracking"_s, cmdTracking},
-        {u"log"_s, cmdLog},           {u"story"_s, cmdStory}, {u"check-data"_s, cmdCheckData}};
+        {u"init"_s, cmdInit},         {u"show"_s, cmdShow},    {u"users"_s, cmdUsers},
+        {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},    {u"tracking"_s, cmdTracking},
+        {u"log"_s, cmdLog},           {u"story"_s, cmdStory},  {u"check-data"_s, cmdCheckData},
+        {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}};
     const auto it = commands.find(command);
     try {
         if (it == commands.end())

@@ -31,7 +31,9 @@ private Q_SLOTS:
     void aFileSeenCutShortIsReadAgain();
     void lockedDownFolderIsWrittenInPlace_data();
     void lockedDownFolderIsWrittenInPlace();
+    void stickyFolderIsWrittenInPlace_data();
     void stickyFolderIsWrittenInPlace();
+    void inPlaceWriterWaitsForTheRangeLock_data();
     void inPlaceWriterWaitsForTheRangeLock();
     void readOnlyFileFails();
 };
@@ -369,14 +371,28 @@ void TestSharedFile::lockedDownFolderIsWrittenInPlace()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("LOG.VZ")});
 }
 
+void TestSharedFile::stickyFolderIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("staleLock");
+    QTest::addColumn<int>("waitedAtMost");
+    QTest::newRow("nobody holds the lock") << false << 0;
+    // Nobody but its maker may move it: left in place, it must not block
+    // the others for good.
+    QTest::newRow("another account's program died holding it") << true << 1100;
+}
+
 void TestSharedFile::stickyFolderIsWrittenInPlace()
 {
+    QFETCH(bool, staleLock);
+    QFETCH(int, waitedAtMost);
     // A class folder where everybody may add files but replace only their
     // own; the log belongs to somebody else and everybody may write it.
     Folder f;
     const QString folder = f.dir.path() + u"/class"_s;
     const QString file = folder + u"/LOG.VZ"_s;
     Scratch::write(file, "old");
+    if (staleLock)
+        holdLock(folder + u"/LOG.VZ.lock"_s, tokenOf(thisPc(), endedPid()));
     UpdateResult result;
     {
         LockedDownFolder pupil(folder, f.dir.path(), 0666, 01777);
@@ -389,11 +405,25 @@ void TestSharedFile::stickyFolderIsWrittenInPlace()
     }
     QCOMPARE(result, UpdateResult::Written);
     QCOMPARE(Scratch::read(file), QByteArray("new"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
+    QVERIFY2(f.waiter.now <= waitedAtMost, QByteArray::number(f.waiter.now));
+    QStringList left{u"LOG.VZ"_s};
+    if (staleLock)
+        left.append(u"LOG.VZ.lock"_s);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
+}
+
+void TestSharedFile::inPlaceWriterWaitsForTheRangeLock_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::newRow("no new file may be made") << 0555;
+    // The writer takes the folder lock but may not replace the file: it must
+    // still wait for the range lock of a program that could not take it.
+    QTest::newRow("sticky: the file is another's") << 01777;
 }
 
 void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
 {
+    QFETCH(int, folderMode);
     Folder f;
     const QString folder = f.dir.path() + QStringLiteral("/prog");
     const QString file = folder + QStringLiteral("/LOG.VZ");
@@ -407,7 +437,7 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     QCOMPARE(::fcntl(other, F_OFD_SETLK, &range), 0);
     UpdateResult result;
     {
-        LockedDownFolder pupil(folder, f.dir.path());
+        LockedDownFolder pupil(folder, f.dir.path(), 0666, mode_t(folderMode));
         result = updateSharedFile(SharedFileUpdate{folder + QStringLiteral("/LOG.VZ.lock"),
                                                    file,
                                                    1024,
@@ -418,6 +448,7 @@ void TestSharedFile::inPlaceWriterWaitsForTheRangeLock()
     QCOMPARE(result, UpdateResult::Busy);
     QVERIFY(f.waiter.now >= 12000);
     QCOMPARE(Scratch::read(file), QByteArray("old"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"LOG.VZ"_s});
     ::close(other);
 }
 

@@ -29,7 +29,8 @@ ClassChange makeMissingFiles(Installation &installation, const QStringList &name
             continue;
         if (!start) {
             change.result = UpdateResult::Failed;
-            change.problem = readProblem(start, u"teacher's settings file"_s) + u" The settings file %1 could not be made."_s.arg(file);
+            change.problem = readProblem(start, u"teacher's settings file"_s)
+                             + u" The settings file %1 could not be made."_s.arg(file);
             return change;
         }
         if (!installation.writeUserSettings(file, *start)) {

@@ -45,7 +45,7 @@ ClassFiles readClassFiles(const Installation &installation);
 // What a change came to: written, or why not.
 struct ClassChange {
     UpdateResult result = UpdateResult::Failed;
-    QString problem;      // a refusal the teacher can act on
+    QString problem;       // a refusal the teacher can act on
     QStringList madeFiles; // settings files made for children
     bool ok() const { return result == UpdateResult::Written && problem.isEmpty(); }
 };

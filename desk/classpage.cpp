@@ -167,13 +167,14 @@ ClassPage::ClassPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m_des
                change.madeFiles.isEmpty()
                    ? QString()
                    : u"Each child now has a settings file of their own, made from the teacher's: %1."_s.arg(
-                         change.madeFiles.join(u", "_s)));
+                       change.madeFiles.join(u", "_s)));
     });
     connect(m_tracking, &QCheckBox::toggled, this, [this](bool on) {
         if (m_refreshing)
             return;
         ClassChange change;
-        m_desk.write(u"the tracking switch"_s, [&] { return (change = setTracking(m_desk.installation(), on)).result; });
+        m_desk.write(u"the tracking switch"_s,
+                     [&] { return (change = setTracking(m_desk.installation(), on)).result; });
         report(u"Reading log"_s, change, QString());
     });
     connect(&desk, &DeskWindow::filesChanged, this, &ClassPage::refresh);
@@ -242,12 +243,14 @@ void ClassPage::addChild()
     if (!m_desk.files().users)
         return;
     const QStringList names = *m_desk.files().users;
-    NameDialog ask(u"Add a child"_s, u"The child's &name, as the sign-in window will show it:"_s, QString(),
-                   [&](const QString &name) { return childNameProblem(name, names); }, this);
+    NameDialog ask(
+        u"Add a child"_s, u"The child's &name, as the sign-in window will show it:"_s, QString(),
+        [&](const QString &name) { return childNameProblem(name, names); }, this);
     if (ask.exec() != QDialog::Accepted)
         return;
     ClassChange change;
-    m_desk.write(u"the class list"_s, [&] { return (change = vz::addChild(m_desk.installation(), ask.name())).result; });
+    m_desk.write(u"the class list"_s,
+                 [&] { return (change = vz::addChild(m_desk.installation(), ask.name())).result; });
     report(u"Add a child"_s, change, QString());
     const QList<QListWidgetItem *> added = m_children->findItems(ask.name(), Qt::MatchExactly);
     if (!added.isEmpty())
@@ -261,9 +264,10 @@ void ClassPage::renameChild()
     const QString from = m_children->currentItem()->text();
     QStringList others = *m_desk.files().users;
     others.removeAll(from);
-    NameDialog ask(u"Rename %1"_s.arg(from),
-                   u"The &new name. Sessions already in the log stay under '%1' in the reports."_s.arg(from), from,
-                   [&](const QString &name) { return childNameProblem(name, others); }, this);
+    NameDialog ask(
+        u"Rename %1"_s.arg(from),
+        u"The &new name. Sessions already in the log stay under '%1' in the reports."_s.arg(from), from,
+        [&](const QString &name) { return childNameProblem(name, others); }, this);
     if (ask.exec() != QDialog::Accepted || ask.name() == from)
         return;
     ClassChange change;

@@ -107,11 +107,10 @@ PasswordDialog::PasswordDialog(Kind kind, QWidget *parent) : QDialog(parent), m_
     setObjectName(kind == Kind::Ask ? u"askPassword"_s : u"setPassword"_s);
     setWindowTitle(kind == Kind::Ask ? u"Teacher password"_s : u"Set the teacher password"_s);
     auto *layout = new QVBoxLayout(this);
-    auto *intro =
-        new QLabel(kind == Kind::Ask ? u"This is for teacher use only. Please type the teacher password."_s
-                                     : u"Children cannot change the games' settings without this password. "
-                                       "Use capital letters and digits, 8 at most."_s,
-                   this);
+    auto *intro = new QLabel(kind == Kind::Ask ? u"This is for teacher use only. Please type the teacher password."_s
+                                               : u"Children cannot change the games' settings without this password. "
+                                                 "Use capital letters and digits, 8 at most."_s,
+                             this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto *form = new QFormLayout;
@@ -221,8 +220,8 @@ void ArchiveDialog::update()
 {
     const int n = m_count(before());
     m_effect->setText(n == 0 ? u"No session in the log started before %1."_s.arg(longDate(before()))
-                             : u"%1 of the log's sessions started before %2 and will be archived."_s
-                                   .arg(n == 1 ? u"One"_s : QString::number(n), longDate(before())));
+                             : u"%1 of the log's sessions started before %2 and will be archived."_s.arg(
+                                 n == 1 ? u"One"_s : QString::number(n), longDate(before())));
     m_ok->setEnabled(n > 0);
 }
 

@@ -146,8 +146,8 @@ bool DeskWindow::openFolder(const QString &folder)
     }
     if (!passwordGate()) {
         m_installation.setFolder(previous);
-        m_closedText->setText(u"The class folder %1 was not opened: it needs the teacher password."_s.arg(
-            nativePath(folder)));
+        m_closedText->setText(
+            u"The class folder %1 was not opened: it needs the teacher password."_s.arg(nativePath(folder)));
         showFolderState();
         return false;
     }
@@ -205,11 +205,11 @@ void DeskWindow::savePdf()
     if (whose.exec() != QDialog::Accepted)
         return;
     const QStringList chosen = whose.chosen();
-    const QString suggested =
-        QDir(QDir::homePath())
-            .filePath((chosen.size() == 1 ? u"Reading time - "_s + chosen[0] : u"Reading time"_s) + u".pdf"_s);
-    const QString file =
-        QFileDialog::getSaveFileName(this, u"Save progress sheet"_s, suggested, u"PDF files (*.pdf)"_s);
+    const QString suggested = QDir(QDir::homePath())
+                                  .filePath((chosen.size() == 1 ? u"Reading time - "_s + chosen[0] : u"Reading time"_s)
+                                            + u".pdf"_s);
+    const QString file = QFileDialog::getSaveFileName(this, u"Save progress sheet"_s, suggested,
+                                                      u"PDF files (*.pdf)"_s);
     if (file.isEmpty())
         return;
     QString problem;
@@ -279,17 +279,16 @@ void DeskWindow::archive()
         return outcome.result;
     });
     if (outcome.result == UpdateResult::Written) {
-        QMessageBox::information(
-            this, u"Archive old sessions"_s,
-            u"%1 moved to %2, beside the log. The reports still show them."_s.arg(
-                outcome.moved == 1 ? u"One session"_s : u"%1 sessions"_s.arg(outcome.moved),
-                nativePath(m_installation.path(outcome.archiveName))));
+        QMessageBox::information(this, u"Archive old sessions"_s,
+                                 u"%1 moved to %2, beside the log. The reports still show them."_s.arg(
+                                     outcome.moved == 1 ? u"One session"_s : u"%1 sessions"_s.arg(outcome.moved),
+                                     nativePath(m_installation.path(outcome.archiveName))));
     } else if (outcome.result == UpdateResult::Failed) {
         QMessageBox::warning(this, u"Archive old sessions"_s,
                              outcome.logUnreadable
                                  ? readProblem(m_installation.readLog(), u"reading log"_s)
                                  : u"The archive %1 could not be written, so the log was left as it was."_s.arg(
-                                       nativePath(m_installation.path(outcome.archiveName))));
+                                     nativePath(m_installation.path(outcome.archiveName))));
     }
 }
 

@@ -27,8 +27,9 @@ class DeskWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit DeskWindow(LockWaiter &waiter, std::function<QDate()> today = [] { return QDate::currentDate(); },
-                        QWidget *parent = nullptr);
+    explicit DeskWindow(
+        LockWaiter &waiter, std::function<QDate()> today = [] { return QDate::currentDate(); },
+        QWidget *parent = nullptr);
     ~DeskWindow() override;
 
     // Opens a class folder behind its password; false when it was not opened

@@ -84,7 +84,8 @@ ArchiveOutcome archiveLog(Installation &installation, const QDate &before)
     bool split = false;
     outcome.result = installation.moveFromLog(
         outcome.archiveName,
-        [&](const QByteArray &logText, const std::optional<QByteArray> &archive) -> std::optional<Installation::LogMove> {
+        [&](const QByteArray &logText,
+            const std::optional<QByteArray> &archive) -> std::optional<Installation::LogMove> {
             split = true;
             const std::optional<ArchiveSplit> made = splitForArchive(logText, archive, before);
             if (!made)

@@ -16,8 +16,8 @@ namespace vz {
 struct ArchiveSplit {
     QByteArray archive;
     QByteArray logText;
-    int moved = 0;         // entries taken out of the log
-    int alreadyThere = 0;  // of those, entries the archive held already
+    int moved = 0;        // entries taken out of the log
+    int alreadyThere = 0; // of those, entries the archive held already
 };
 // Nothing when no session started before that day.
 std::optional<ArchiveSplit> splitForArchive(const QByteArray &logText, const std::optional<QByteArray> &archive,

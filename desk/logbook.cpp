@@ -62,9 +62,9 @@ std::optional<std::pair<QDateTime, int>> startLine(const Line &line)
 {
     static const QRegularExpression pattern(QStringLiteral(
         "^(\\d{1,2}):(\\d{2}) (am|pm), (\\d{1,2}) ([A-Za-z]+) (\\d{4})\\.  Session time: (\\d+) minutes?\\.$"));
-    static const QStringList months{u"January"_s, u"February"_s, u"March"_s,     u"April"_s,
-                                    u"May"_s,     u"June"_s,     u"July"_s,      u"August"_s,
-                                    u"September"_s, u"October"_s, u"November"_s, u"December"_s};
+    static const QStringList months{u"January"_s,   u"February"_s, u"March"_s,    u"April"_s,
+                                    u"May"_s,       u"June"_s,     u"July"_s,     u"August"_s,
+                                    u"September"_s, u"October"_s,  u"November"_s, u"December"_s};
     if (!line.ended)
         return std::nullopt;
     const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(line.content));

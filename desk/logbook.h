@@ -39,8 +39,8 @@ struct UnreadLine {
 struct LogPiece {
     enum class Kind { Header, Entry, Other };
     Kind kind = Kind::Other;
-    QByteArray bytes;   // the piece's lines with their line ends
-    QByteArray section; // the name of the section it is in (a header: its own)
+    QByteArray bytes;      // the piece's lines with their line ends
+    QByteArray section;    // the name of the section it is in (a header: its own)
     LoggedSession session; // an entry's
 };
 

@@ -127,13 +127,12 @@ struct Sheet {
             const double x = area.left() + slot * double(i) + (slot - barWidth) / 2;
             p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
             if (v > 0 && slot >= 18)
-                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12), QString::number(v), font(8, true),
-                     Ink, Qt::AlignHCenter);
+                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12), QString::number(v), font(8, true), Ink,
+                     Qt::AlignHCenter);
             if (i % every == 0)
-                text(QRectF(area.left() + slot * double(i) - 10, area.bottom() + 4, slot + 20, 12),
-                     shortDate(weeks[i]), font(8), Muted, Qt::AlignHCenter);
+                text(QRectF(area.left() + slot * double(i) - 10, area.bottom() + 4, slot + 20, 12), shortDate(weeks[i]),
+                     font(8), Muted, Qt::AlignHCenter);
         }
-        text(QRectF(Margin, area.bottom() + 4, 28, 12), u"min"_s, font(8), Muted, Qt::AlignRight);
         y += height + 14;
     }
 
@@ -200,7 +199,7 @@ void paintChildSheet(QPainter &painter, const QRectF &page, const SheetRequest &
     const int weeks = std::max<int>(1, int(r.weeks.size()));
     s.tiles({{QString::number(child.minutes), u"minutes of reading"_s},
              {QString::number(child.sessions), child.sessions == 1 ? u"session"_s : u"sessions"_s},
-             {QString::number(std::lround(double(child.minutes) / weeks)), u"minutes a week on average"_s},
+             {QString::number(std::lround(double(child.minutes) / weeks)), u"minutes a week"_s},
              {u"%1 of %2"_s.arg(weeksWithReading(child.weekMinutes)).arg(weeks), u"weeks with reading"_s}});
 
     s.heading(u"Minutes each week"_s);
@@ -228,9 +227,10 @@ void paintChildSheet(QPainter &painter, const QRectF &page, const SheetRequest &
         QStringList programs;
         for (const ProgramMinutes &p : session.programs)
             programs << p.program;
-        rows.push_back({longDate(session.start.date()) + u",  "_s
-                            + QLocale(QLocale::English, QLocale::UnitedKingdom).toString(session.start.time(), u"h:mm ap"_s),
-                        programs.join(u", "_s), QString::number(session.minutes)});
+        rows.push_back(
+            {longDate(session.start.date()) + u",  "_s
+                 + QLocale(QLocale::English, QLocale::UnitedKingdom).toString(session.start.time(), u"h:mm ap"_s),
+             programs.join(u", "_s), QString::number(session.minutes)});
     }
     if (total > int(rows.size()) && !rows.empty()) {
         rows.pop_back();
@@ -250,14 +250,14 @@ void paintClassSheet(QPainter &painter, const QRectF &page, const SheetRequest &
     Sheet s{painter};
     const ReadingReport &r = request.report;
     s.header(u"Reading time"_s, u"The class"_s, request);
-    const int readers = int(std::count_if(r.children.begin(), r.children.end(),
-                                          [](const ChildReading &c) { return c.sessions > 0; }));
+    const int readers = int(
+        std::count_if(r.children.begin(), r.children.end(), [](const ChildReading &c) { return c.sessions > 0; }));
     const int weeks = std::max<int>(1, int(r.weeks.size()));
-    s.tiles({{u"%1 of %2"_s.arg(readers).arg(r.children.size()), u"children who read"_s},
-             {QString::number(r.minutes), u"minutes of reading"_s},
-             {QString::number(r.sessions), u"sessions"_s},
-             {QString::number(readers ? std::lround(double(r.minutes) / weeks / readers) : 0),
-              u"minutes a week per reader"_s}});
+    s.tiles(
+        {{u"%1 of %2"_s.arg(readers).arg(r.children.size()), u"children who read"_s},
+         {QString::number(r.minutes), u"minutes of reading"_s},
+         {QString::number(r.sessions), u"sessions"_s},
+         {QString::number(readers ? std::lround(double(r.minutes) / weeks / readers) : 0), u"minutes a week each"_s}});
 
     s.heading(u"The class's minutes each week"_s);
     std::vector<int> totals;

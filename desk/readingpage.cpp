@@ -303,10 +303,9 @@ void ReadingPage::fillTable()
         row << cell(QString::number(c.minutes), true);
         row[0]->setData(c.child, Qt::UserRole);
         for (const LoggedSession &s : c.sessionList) {
-            QList<QStandardItem *> session{
-                cell(l.toString(s.start.date(), u"ddd d MMMM yyyy"_s) + u", "_s
-                     + l.toString(s.start.time(), u"h:mm ap"_s)),
-                cell(QString())};
+            QList<QStandardItem *> session{cell(l.toString(s.start.date(), u"ddd d MMMM yyyy"_s) + u", "_s
+                                                + l.toString(s.start.time(), u"h:mm ap"_s)),
+                                           cell(QString())};
             for (const QString &program : m_report.programs) {
                 int minutes = 0;
                 bool shown = false;

@@ -37,7 +37,7 @@ struct ChildReading {
 
 struct ReadingReport {
     Period period;
-    QStringList programs;   // the columns: the two games, then any other program found
+    QStringList programs;     // the columns: the two games, then any other program found
     std::vector<QDate> weeks; // the Mondays of the period's weeks
     std::vector<ChildReading> children;
     QStringList unread; // lines outside every child's section

@@ -133,8 +133,8 @@ ClassPage::ClassPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m_des
     m_dataFolder->setObjectName(u"dataFolder"_s);
     m_dataFolder->setAccessibleName(u"Data folder"_s);
     m_dataFolder->setReadOnly(true);
-    m_chooseData = button(u"C&hange\u2026"_s, u"chooseDataFolder"_s, u"Change the data folder"_s, dataBox);
-    m_check = button(u"Chec&k"_s, u"checkData"_s, u"Check the data folder"_s, dataBox);
+    m_chooseData = button(u"Chan&ge\u2026"_s, u"chooseDataFolder"_s, u"Change the data folder"_s, dataBox);
+    m_check = button(u"C&heck"_s, u"checkData"_s, u"Check the data folder"_s, dataBox);
     dataRow->addWidget(m_dataFolder, 1);
     dataRow->addWidget(m_chooseData);
     dataRow->addWidget(m_check);

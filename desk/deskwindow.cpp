@@ -144,6 +144,8 @@ bool DeskWindow::openFolder(const QString &folder)
         showFolderState();
         return false;
     }
+    m_closedText->setText(u"The class folder %1 is for the teacher only."_s.arg(nativePath(folder)));
+    showFolderState();
     if (!passwordGate()) {
         m_installation.setFolder(previous);
         m_closedText->setText(

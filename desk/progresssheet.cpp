@@ -199,7 +199,7 @@ void paintChildSheet(QPainter &painter, const QRectF &page, const SheetRequest &
     const int weeks = std::max<int>(1, int(r.weeks.size()));
     s.tiles({{QString::number(child.minutes), u"minutes of reading"_s},
              {QString::number(child.sessions), child.sessions == 1 ? u"session"_s : u"sessions"_s},
-             {QString::number(std::lround(double(child.minutes) / weeks)), u"minutes a week"_s},
+             {u"%1 min"_s.arg(std::lround(double(child.minutes) / weeks)), u"a week, on average"_s},
              {u"%1 of %2"_s.arg(weeksWithReading(child.weekMinutes)).arg(weeks), u"weeks with reading"_s}});
 
     s.heading(u"Minutes each week"_s);
@@ -257,7 +257,7 @@ void paintClassSheet(QPainter &painter, const QRectF &page, const SheetRequest &
         {{u"%1 of %2"_s.arg(readers).arg(r.children.size()), u"children who read"_s},
          {QString::number(r.minutes), u"minutes of reading"_s},
          {QString::number(r.sessions), u"sessions"_s},
-         {QString::number(readers ? std::lround(double(r.minutes) / weeks / readers) : 0), u"minutes a week each"_s}});
+         {u"%1 min"_s.arg(readers ? std::lround(double(r.minutes) / weeks / readers) : 0), u"a week, per reader"_s}});
 
     s.heading(u"The class's minutes each week"_s);
     std::vector<int> totals;

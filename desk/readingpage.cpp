@@ -79,7 +79,7 @@ ReadingPage::ReadingPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m
         edit->setDisplayFormat(u"d MMM yyyy"_s);
         edit->setCalendarPopup(true);
     }
-    auto *fromLabel = new QLabel(u"&From:"_s, this);
+    auto *fromLabel = new QLabel(u"Fro&m:"_s, this);
     fromLabel->setBuddy(m_from);
     auto *toLabel = new QLabel(u"&To:"_s, this);
     toLabel->setBuddy(m_to);

@@ -274,8 +274,8 @@ void TestVzadmin::logExportArchiveAndReport()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QString text = pdfText(s.data(u"ann.pdf"_s));
     QVERIFY2(text.contains(u"Ann"_s) && text.contains(u"2 March 2026 to 20 March 2026"_s), qPrintable(text));
-    // The figures under "minutes of reading", "sessions", "minutes a week", "weeks with reading".
-    QVERIFY2(text.contains(u"45\n4\n15\n3 of 3\n"_s), qPrintable(text));
+    // The figures under "minutes of reading", "sessions", "a week, on average", "weeks with reading".
+    QVERIFY2(text.contains(u"45\n4\n15 min\n3 of 3\n"_s), qPrintable(text));
     QVERIFY2(text.contains(u"Blendwise\n32\nSentences\n13\n"_s), qPrintable(text));
     r = vzadmin({u"report"_s, s.programDir(), u"--pdf"_s, s.data(u"class.pdf"_s), u"--from"_s, u"2026-03-02"_s,
                  u"--to"_s, u"2026-03-20"_s});

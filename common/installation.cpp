@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -104,6 +107,31 @@ bool Installation::writeGlobalSettings(const GlobalSettings &settings)
     return writeRecord(QStringLiteral("GLOBSET.VZ"), encodeGlobalSettings(settings));
 }
 
+UpdateResult Installation::updateGlobalSettings(const std::function<void(GlobalSettings &)> &change)
+{
+    const QString lock = lockPath();
+    if (lock.isEmpty())
+        return UpdateResult::Failed;
+    bool unreadable = false;
+    const UpdateResult result = updateSharedFile(
+        {lock,
+         path(QStringLiteral("GLOBSET.VZ")),
+         MaxSettingsFileBytes,
+         [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+             std::optional<GlobalSettings> record = before ? decodeGlobalSettings(*before) : std::nullopt;
+             if (!record) {
+                 unreadable = true;
+                 return std::nullopt;
+             }
+             change(*record);
+             const QByteArray bytes = encodeGlobalSettings(*record);
+             return before->size() > bytes.size() ? bytes + before->mid(bytes.size()) : bytes;
+         },
+         {}},
+        m_waiter);
+    return unreadable ? UpdateResult::Failed : result;
+}
+
 Read<UserSettings> Installation::readUserSettings(const QString &fileName) const
 {
     if (!isUserSettingsName(fileName))
@@ -157,6 +185,32 @@ bool Installation::writeUserList(const QStringList &names)
                              {}},
                             m_waiter)
            == UpdateResult::Written;
+}
+
+UpdateResult Installation::updateUserList(const std::function<std::optional<QStringList>(const QStringList &)> &change)
+{
+    const QString lock = lockPath();
+    if (lock.isEmpty())
+        return UpdateResult::Failed;
+    bool unreadable = false;
+    const UpdateResult result = updateSharedFile(
+        {lock,
+         path(QStringLiteral("USERS.VZ")),
+         MaxUsersFileBytes,
+         [&](const std::optional<QByteArray> &before) -> std::optional<QByteArray> {
+             const std::optional<QStringList> list = before ? decodeUserList(*before) : std::nullopt;
+             if (!list) {
+                 unreadable = true;
+                 return std::nullopt;
+             }
+             const std::optional<QStringList> names = change(list->mid(1));
+             if (!names)
+                 return std::nullopt;
+             return encodeUserList(*names);
+         },
+         {}},
+        m_waiter);
+    return unreadable ? UpdateResult::Failed : result;
 }
 
 Read<QByteArray> Installation::readLog() const
@@ -214,6 +268,77 @@ Installation::Appended Installation::appendToLog(const QByteArray &entry, const 
     };
     appended.written = updateSharedFile(update, m_waiter);
     return appended;
+}
+
+QString Installation::logArchiveName(const QDate &before)
+{
+    return QStringLiteral("LOG-BEFORE-%1.TXT").arg(before.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+std::optional<QDate> Installation::logArchiveDate(const QString &fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^LOG-BEFORE-(\\d{4}-\\d{2}-\\d{2})\\.TXT$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+QStringList Installation::logArchives() const
+{
+    const QString folder = resolveExisting(m_folder);
+    if (folder.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (logArchiveDate(name))
+            names << name;
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return *logArchiveDate(a) < *logArchiveDate(b); });
+    return names;
+}
+
+Read<QByteArray> Installation::readLogArchive(const QString &fileName) const
+{
+    if (!logArchiveDate(fileName) || !isPlainFileName(fileName))
+        return {std::nullopt, ReadError::Unreadable, false, path(fileName)};
+    const FileRead file = readShared(fileName, MaxLogArchiveBytes);
+    if (!file.ok())
+        return failed<QByteArray>(file, path(fileName));
+    return {file.bytes, ReadError::None, false, path(fileName)};
+}
+
+UpdateResult Installation::moveFromLog(const QString &archiveName, const LogSplit &split)
+{
+    const QString lock = lockPath();
+    if (lock.isEmpty() || !logArchiveDate(archiveName))
+        return UpdateResult::Failed;
+    bool unreadable = false;
+    const std::vector<SharedFileSpec> files{
+        {path(archiveName), MaxLogArchiveBytes, {}},
+        {path(QStringLiteral("LOG.VZ")), MaxLogFileBytes,
+         [](const QByteArray &bytes) { return bytes.isEmpty() || decodeLog(bytes).has_value(); }}};
+    const UpdateResult result = updateSharedFiles(
+        lock, files,
+        [&](const std::vector<std::optional<QByteArray>> &before)
+            -> std::optional<std::vector<std::optional<QByteArray>>> {
+            const std::optional<QByteArray> text = before[1] ? decodeLog(*before[1]) : std::nullopt;
+            if (!text) {
+                unreadable = true;
+                return std::nullopt;
+            }
+            const std::optional<LogMove> moved = split(*text, before[0]);
+            if (!moved)
+                return std::nullopt;
+            const QByteArray log = encodeLog(moved->logText);
+            if (log.size() > MaxLogFileBytes || moved->archive.size() > MaxLogArchiveBytes)
+                return std::nullopt;
+            return std::vector<std::optional<QByteArray>>{moved->archive, log};
+        },
+        m_waiter);
+    return unreadable ? UpdateResult::Failed : result;
 }
 
 } // namespace vz

@@ -5,9 +5,11 @@
 #include "sharedfile.h"
 #include "tracklog.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vz {
@@ -33,6 +35,9 @@ class Installation {
 public:
     static constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
     static constexpr qint64 MaxUsersFileBytes = UserRecordLength * 32769LL;
+    // An archive takes the sessions of one log or, archived again on the
+    // same day, of a few: far less than this.
+    static constexpr qint64 MaxLogArchiveBytes = 4 * 1024 * 1024;
 
     Installation(QString folder, LockWaiter &waiter) : m_folder(std::move(folder)), m_waiter(waiter) {}
 
@@ -43,6 +48,10 @@ public:
 
     Read<GlobalSettings> readGlobalSettings() const;
     bool writeGlobalSettings(const GlobalSettings &settings);
+    // Changes the record as the file holds it at that moment, under the lock:
+    // another PC may have changed another field meanwhile. A file that is
+    // missing or damaged is never written over.
+    UpdateResult updateGlobalSettings(const std::function<void(GlobalSettings &)> &change);
 
     // fileName: "TEACHER.VZ" or a child's stem + ".VZ". A name that is not
     // one plain file name, or names another kind of settings file, is never
@@ -58,6 +67,10 @@ public:
     // The list as LoadUserList makes it: [0] the count as stored, then names.
     Read<QStringList> readUserList() const;
     bool writeUserList(const QStringList &names);
+    // Changes the names (without the count) as the file holds them at that
+    // moment, under the lock; change returns nothing to leave the list as it
+    // is. A list that cannot be read is never written over.
+    UpdateResult updateUserList(const std::function<std::optional<QStringList>(const QStringList &)> &change);
 
     // Writes a file of the folder: the whole of it, or a record over its
     // start that keeps whatever follows. A file it makes in a class folder
@@ -78,6 +91,25 @@ public:
     // never made here. maybeWritten: an earlier try's result was lost, so
     // the entry may be in its section already, and must not go in twice.
     Appended appendToLog(const QByteArray &entry, const QByteArray &name, bool maybeWritten);
+
+    // Archives of the log: plain text in the log's layout, beside it, one
+    // for each date sessions were archived before ("LOG-BEFORE-2026-03-01.TXT").
+    static QString logArchiveName(const QDate &before);
+    static std::optional<QDate> logArchiveDate(const QString &fileName);
+    QStringList logArchives() const; // oldest first
+    Read<QByteArray> readLogArchive(const QString &fileName) const;
+    // Moves text out of the log into an archive under one hold of the lock.
+    // split gets the log's text and the archive's (nothing when there is none
+    // yet) and returns the new archive and the new log text, or nothing to
+    // leave both. The archive is written first and the log only once it is
+    // in place; a log that cannot be read is never written.
+    struct LogMove {
+        QByteArray archive;
+        QByteArray logText;
+    };
+    using LogSplit =
+        std::function<std::optional<LogMove>(const QByteArray &logText, const std::optional<QByteArray> &archive)>;
+    UpdateResult moveFromLog(const QString &archiveName, const LogSplit &split);
 
 private:
     QString lockPath() const;

@@ -566,6 +566,55 @@ UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter
     return result;
 }
 
+UpdateResult updateSharedFiles(const QString &lockPath, const std::vector<SharedFileSpec> &files,
+                               const FilesChange &change, LockWaiter &waiter, LockTiming timing)
+{
+    FolderLock lock(lockPath, waiter, timing);
+    switch (lock.acquire()) {
+    case LockResult::Acquired: break;
+    case LockResult::NoCreateRights:
+    case LockResult::Failed: return UpdateResult::Failed;
+    case LockResult::Busy: return UpdateResult::Busy;
+    }
+    std::vector<QString> real;
+    std::vector<std::optional<QByteArray>> before;
+    for (const SharedFileSpec &file : files) {
+        real.push_back(resolveForWrite(file.filePath));
+        if (real.back().isEmpty())
+            return UpdateResult::Failed;
+        restoreOrphan(real.back(), file.isWhole, file.maxBytes);
+        if (lock.brokeStaleLock())
+            clearLeftovers(real.back(), lockPath, waiter);
+        std::optional<QByteArray> bytes;
+        if (QFileInfo::exists(real.back())) {
+            SharedFileUpdate read{lockPath, real.back(), file.maxBytes, {}, file.isWhole};
+            bytes = readWhole(read, waiter, [&] { return readSmall(real.back(), file.maxBytes); });
+            // A file that is there but cannot be read must not be taken
+            // for one that is missing and made anew.
+            if (!bytes)
+                return UpdateResult::Failed;
+        }
+        before.push_back(std::move(bytes));
+    }
+    const std::optional<std::vector<std::optional<QByteArray>>> after = change(before);
+    if (!after || after->size() != files.size())
+        return UpdateResult::Unchanged;
+    bool wrote = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!(*after)[i] || (*after)[i] == before[i])
+            continue;
+        if (!lock.stillOurs())
+            return UpdateResult::Busy;
+        const std::optional<UpdateResult> replaced = replaceByRename(real[i], *(*after)[i], waiter);
+        if (!replaced)
+            return UpdateResult::Failed;
+        if (*replaced != UpdateResult::Written)
+            return *replaced;
+        wrote = true;
+    }
+    return wrote ? UpdateResult::Written : UpdateResult::Unchanged;
+}
+
 FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, LockWaiter &waiter)
 {
     qint64 start = -1;

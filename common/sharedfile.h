@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vz {
 
@@ -129,6 +130,27 @@ struct SharedFileUpdate {
 // do for SMB clients that pass them on (Windows, the Linux kernel's client;
 // not FUSE mounts).
 UpdateResult updateSharedFile(const SharedFileUpdate &update, LockWaiter &waiter, LockTiming timing = {});
+
+// One file of a change to several files under one hold of the lock.
+struct SharedFileSpec {
+    QString filePath;
+    qint64 maxBytes = 0; // a larger file is read as nothing
+    std::function<bool(const QByteArray &)> isWhole;
+};
+
+// What a change to several files returns: for each file its new content, or
+// nothing to leave it as it is; nothing at all to leave every file alone.
+using FilesChange = std::function<std::optional<std::vector<std::optional<QByteArray>>>(
+    const std::vector<std::optional<QByteArray>> &before)>;
+
+// Changes several files of the program folder under one hold of the lock:
+// reads them all, then writes each new content by rename, in the order
+// given. A file is written only once every file before it is in place, so
+// that a move of text from the last file into the first never loses any: a
+// write that fails leaves the files after it as they were. A folder that
+// takes no new file (nor so the lock) gets Failed: such a change makes one.
+UpdateResult updateSharedFiles(const QString &lockPath, const std::vector<SharedFileSpec> &files,
+                               const FilesChange &change, LockWaiter &waiter, LockTiming timing = {});
 
 // Reads a file of the program folder (nothing when it is missing, larger
 // than maxBytes or unreadable). A share client that replaces a file by

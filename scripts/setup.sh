@@ -3,8 +3,8 @@
 
 VZ_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev
-    fonts-liberation
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
+    fonts-liberation poppler-utils
     espeak-ng wbritish wbritish-large
     samba smbnetfs
     dpkg-dev lintian desktop-file-utils appstream

@@ -4,16 +4,21 @@
 
 #include "ansi.h"
 #include "builtin.h"
+#include "classlist.h"
 #include "commonmodule.h"
 #include "catalogue.h"
 #include "classcommands.h"
 #include "classfolder.h"
+#include "csvexport.h"
 #include "datacheck.h"
 #include "fatal.h"
 #include "files.h"
 #include "installation.h"
 #include "installconfig.h"
+#include "logarchive.h"
 #include "paths.h"
+#include "progresssheet.h"
+#include "readingtime.h"
 #include "settings.h"
 #include "storydatafile.h"
 #include "tracklog.h"
@@ -22,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +36,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace vz;
 using namespace Qt::StringLiterals;
@@ -86,6 +93,21 @@ Installation (DIR is the class folder: beside Bram and Tula, or the one
                               the log of DIR and only the group G (the
                               folder's group, or vz-teachers) may change its
                               settings; --fix sets the rights (root only).
+  log export DIR --csv [--from DATE] [--to DATE]
+                              Print the sessions of the log and its archives
+                              as CSV: child, date, start, program, minutes;
+                              lines that are not sessions come last, as they
+                              are. DATE is YYYY-MM-DD; both ends are included.
+  log archive DIR --before DATE
+                              Move the sessions that started before DATE out
+                              of LOG.VZ into LOG-BEFORE-DATE.TXT beside it
+                              (the log's layout, as plain text), so that the
+                              log never fills. The desk and export read
+                              archives too.
+  report DIR --pdf FILE [--child NAME] [--from DATE] [--to DATE]
+                              Write a one-page progress sheet as PDF: the
+                              class's, or one child's. Without dates it
+                              covers every session.
 
 Story data files:
   story pack PLAIN OUT.DAT    Write a story data file from a frame description.
@@ -455,13 +477,148 @@ int cmdTracking(QStringList args)
     return 0;
 }
 
+QDate parseDate(const QString &option, const QString &text)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        fail(QStringLiteral("%1 takes a date as YYYY-MM-DD, not '%2'.").arg(option, text));
+    return date;
+}
+
+// The options after the folder of log export, log archive and report.
+std::map<QString, QString> parseOptions(QStringList args, const QStringList &withValue, const QStringList &flags)
+{
+    std::map<QString, QString> options;
+    while (!args.isEmpty()) {
+        const QString opt = args.takeFirst();
+        if (flags.contains(opt)) {
+            options[opt] = QString();
+        } else if (withValue.contains(opt)) {
+            if (args.isEmpty())
+                fail(QStringLiteral("%1 needs a value.").arg(opt));
+            options[opt] = args.takeFirst();
+        } else {
+            fail(QStringLiteral("Unknown option '%1'.").arg(opt));
+        }
+    }
+    return options;
+}
+
+// The log and its archives, every one of them read or the reason why not.
+ClassLog readClassLog(const QString &dir)
+{
+    Installation inst = installation(dir);
+    const ClassFiles files = readClassFiles(inst);
+    readOrFail(files.log, dir);
+    for (const Read<QByteArray> &archive : files.archives)
+        readOrFail(archive, dir);
+    return files.classLog();
+}
+
+std::optional<Period> parsePeriod(const std::map<QString, QString> &options, const ClassLog &log)
+{
+    const bool from = options.count(u"--from"_s), to = options.count(u"--to"_s);
+    if (!from && !to)
+        return std::nullopt;
+    const Period whole = wholeLog(log, QDate::currentDate());
+    Period period{from ? parseDate(u"--from"_s, options.at(u"--from"_s)) : whole.from,
+                  to ? parseDate(u"--to"_s, options.at(u"--to"_s)) : whole.to};
+    if (period.to < period.from)
+        fail(QStringLiteral("--to is before --from."));
+    return period;
+}
+
+int cmdLogExport(const QString &dir, const QStringList &args)
+{
+    const auto options = parseOptions(args, {u"--from"_s, u"--to"_s}, {u"--csv"_s});
+    if (!options.count(u"--csv"_s))
+        fail(QStringLiteral("log export writes CSV only: add --csv."));
+    const ClassLog log = readClassLog(dir);
+    const std::optional<Period> period = parsePeriod(options, log);
+    out().flush();
+    QFile standardOut;
+    if (!standardOut.open(stdout, QIODevice::WriteOnly))
+        fail(QStringLiteral("Could not write the CSV."));
+    standardOut.write(sessionsCsv(log, period));
+    return 0;
+}
+
+int cmdLogArchive(const QString &dir, const QStringList &args)
+{
+    const auto options = parseOptions(args, {u"--before"_s}, {});
+    if (!options.count(u"--before"_s))
+        fail(QStringLiteral("log archive needs --before DATE."));
+    const QDate before = parseDate(u"--before"_s, options.at(u"--before"_s));
+    Installation inst = installation(dir);
+    ArchiveOutcome outcome;
+    // Another program may hold the folder for a while: each try waits.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        outcome = archiveLog(inst, before);
+        if (outcome.result != UpdateResult::Busy)
+            break;
+    }
+    const QString archive = shown(nativePath(inst.path(outcome.archiveName)));
+    switch (outcome.result) {
+    case UpdateResult::Written:
+        out() << "Moved " << outcome.moved << (outcome.moved == 1 ? " session" : " sessions") << " that started before "
+              << longDate(before) << " to " << archive << ".\n";
+        return 0;
+    case UpdateResult::Unchanged:
+        out() << "No session in the log started before " << longDate(before) << ". Nothing was changed.\n";
+        return 0;
+    case UpdateResult::Busy:
+        fail(QStringLiteral("Another program kept %1 busy. Nothing was changed; try again in a moment.")
+                 .arg(shown(dir)));
+    case UpdateResult::Uncertain:
+        fail(
+            QStringLiteral("The folder went away while %1 was written: run the command again to finish.").arg(archive));
+    case UpdateResult::Failed: break;
+    }
+    if (outcome.logUnreadable)
+        readOrFail(inst.readLog(), dir);
+    readOrFail(inst.readLogArchive(outcome.archiveName), dir);
+    fail(QStringLiteral("Could not write %1. The log was left as it was.").arg(archive));
+}
+
 int cmdLog(QStringList args)
 {
+    if (args.size() >= 2 && args[0] == u"export")
+        return cmdLogExport(args[1], args.mid(2));
+    if (args.size() >= 2 && args[0] == u"archive")
+        return cmdLogArchive(args[1], args.mid(2));
     if (args.size() != 2 || args[0] != u"show")
-        fail(QStringLiteral("Use 'log show DIR'."));
+        fail(QStringLiteral("Use 'log show DIR', 'log export DIR --csv' or 'log archive DIR --before DATE'."));
     QString shownText = fromAnsi(readOrFail(installation(args[1]).readLog(), args[1]));
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out() << shownText;
+    return 0;
+}
+
+int cmdReport(QStringList args)
+{
+    if (args.isEmpty())
+        fail(QStringLiteral("report takes the installation folder, then --pdf FILE."));
+    const QString dir = args.takeFirst();
+    const auto options = parseOptions(args, {u"--pdf"_s, u"--child"_s, u"--from"_s, u"--to"_s}, {});
+    if (!options.count(u"--pdf"_s))
+        fail(QStringLiteral("report writes a PDF: add --pdf FILE."));
+    const QStringList users = readUsers(dir);
+    const ClassLog log = readClassLog(dir);
+    const Period period = parsePeriod(options, log).value_or(wholeLog(log, QDate::currentDate()));
+    SheetRequest request{readingReport(log, users, period), {}, QFileInfo(dir).fileName(), QDate::currentDate()};
+    if (options.count(u"--child"_s)) {
+        const QString child = options.at(u"--child"_s);
+        if (!request.report.child(child))
+            fail(QStringLiteral("'%1' is not on the class list and has no sessions in the log.").arg(child));
+        request.children << child;
+    }
+    const QString file = options.at(u"--pdf"_s);
+    QString problem;
+    if (!writeSheetsPdf(file, request, &problem))
+        fail(problem);
+    out() << "Wrote " << shown(file) << ": "
+          << (request.children.isEmpty() ? QStringLiteral("the class's") : request.children[0] + u"'s"_s)
+          << " progress sheet, " << longDate(period.from) << " to " << longDate(period.to) << ".\n";
     return 0;
 }
 
@@ -585,8 +742,13 @@ int cmdCheckData(QStringList args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // A report is drawn, which needs the GUI's fonts, on no screen at all.
+    const bool draws = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv)
+                                                      : new QCoreApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == u"help" || args[0] == u"--help" || args[0] == u"-h") {
         out() << kUsage;
         return args.isEmpty() ? 1 : 0;
@@ -596,7 +758,7 @@ int main(int argc, char **argv)
         {u"init"_s, cmdInit},         {u"show"_s, cmdShow},    {u"users"_s, cmdUsers},
         {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},    {u"tracking"_s, cmdTracking},
         {u"log"_s, cmdLog},           {u"story"_s, cmdStory},  {u"check-data"_s, cmdCheckData},
-        {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}};
+        {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}, {u"report"_s, cmdReport}};
     const auto it = commands.find(command);
     try {
         if (it == commands.end())

@@ -1,4 +1,5 @@
 #include "ansi.h"
+#include "desk/deskfixture.h"
 #include "settings.h"
 #include "storydatafile.h"
 #include "testseams.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vz;
@@ -29,6 +31,9 @@ private Q_SLOTS:
     void settingsChangesTouchOnlyTheirField_data();
     void settingsChangesTouchOnlyTheirField();
     void logShow();
+    void logExportArchiveAndReport();
+    void logCommandsRefuseBadInput_data();
+    void logCommandsRefuseBadInput();
     void storyPackAndDump();
     void dumpOfACorruptFile_data();
     void dumpOfACorruptFile();
@@ -51,6 +56,22 @@ Run vzadmin(const QStringList &args)
     p.start(QStringLiteral(VZADMIN_PATH), args);
     p.waitForFinished(30000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+int entriesOf(const QByteArray &logText)
+{
+    return int(logText.count("Session time:"));
+}
+
+// The text of a PDF, as poppler reads it.
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
+    p.waitForFinished(30000);
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // One word a line, without the layout's spacing.
+    return text.split(QRegularExpression(u"\\s{2,}|\\n"_s), Qt::SkipEmptyParts).join(u'\n');
 }
 
 GlobalSettings global(const Scratch &s)
@@ -218,6 +239,91 @@ void TestVzadmin::logShow()
     const Run r = vzadmin({u"log"_s, u"show"_s, s.programDir()});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString(u"=====\nLog for Ann\n\nCaf\u00e9\n"_s));
+}
+
+void TestVzadmin::logExportArchiveAndReport()
+{
+    Scratch s;
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, fixtureClass().join(u',')}).code, 0);
+    Scratch::write(s.prog(u"LOG.VZ"_s), encodeLog(fixtureLog()));
+    Run r = vzadmin({u"log"_s, u"export"_s, s.programDir(), u"--csv"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString all = r.out;
+    QCOMPARE(all.count(u"\r\n"_s), 1 + 7 + 1); // the header, the sessions, the line that is not one
+    r = vzadmin(
+        {u"log"_s, u"export"_s, s.programDir(), u"--csv"_s, u"--from"_s, u"2026-03-10"_s, u"--to"_s, u"2026-03-11"_s});
+    QCOMPARE(r.out, u"Child,Date,Start,Program,Minutes,Log line\r\n"
+                    "Ann,2026-03-10,09:00,Blendwise,20,\r\n"
+                    "Cat,2026-03-11,09:30,Blendwise,9,\r\n"
+                    "Ann,,,,,Certificate printed for Ann\r\n"_s);
+
+    r = vzadmin({u"log"_s, u"archive"_s, s.programDir(), u"--before"_s, u"2026-03-09"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, u"Moved 3 sessions that started before 9 March 2026 to "_s
+                        + QDir::toNativeSeparators(s.prog(u"LOG-BEFORE-2026-03-09.TXT"_s)) + u".\n"_s);
+    QCOMPARE(entriesOf(*decodeLog(Scratch::read(s.prog(u"LOG.VZ"_s)))), 4);
+    // Nothing disappears from the export; a second run finds nothing to move.
+    QCOMPARE(vzadmin({u"log"_s, u"export"_s, s.programDir(), u"--csv"_s}).out, all);
+    r = vzadmin({u"log"_s, u"archive"_s, s.programDir(), u"--before"_s, u"2026-03-09"_s});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith(u"No session in the log started before 9 March 2026."_s), qPrintable(r.out));
+
+    // The progress sheets read the archive too.
+    r = vzadmin({u"report"_s, s.programDir(), u"--pdf"_s, s.data(u"ann.pdf"_s), u"--child"_s, u"Ann"_s, u"--from"_s,
+                 u"2026-03-02"_s, u"--to"_s, u"2026-03-20"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QString text = pdfText(s.data(u"ann.pdf"_s));
+    QVERIFY2(text.contains(u"Ann"_s) && text.contains(u"2 March 2026 to 20 March 2026"_s), qPrintable(text));
+    // The figures under "minutes of reading", "sessions", "a week, on average", "weeks with reading".
+    QVERIFY2(text.contains(u"45\n4\n15 min\n3 of 3\n"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Blendwise\n32\nSentences\n13\n"_s), qPrintable(text));
+    r = vzadmin({u"report"_s, s.programDir(), u"--pdf"_s, s.data(u"class.pdf"_s), u"--from"_s, u"2026-03-02"_s,
+                 u"--to"_s, u"2026-03-20"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    text = pdfText(s.data(u"class.pdf"_s));
+    QVERIFY2(text.contains(u"The class"_s) && text.contains(u"3 of 4\n99\n7\n"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Cat (not on the class list)"_s), qPrintable(text));
+}
+
+void TestVzadmin::logCommandsRefuseBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = encodeLog(fixtureLog());
+    QTest::newRow("export without --csv") << QStringList{u"log"_s, u"export"_s, u"DIR"_s} << good << u"--csv"_s;
+    QTest::newRow("a date that is no date")
+        << QStringList{u"log"_s, u"export"_s, u"DIR"_s, u"--csv"_s, u"--from"_s, u"2026-02-30"_s} << good
+        << u"--from takes a date as YYYY-MM-DD"_s;
+    QTest::newRow("the end before the start") << QStringList{u"log"_s,    u"export"_s,     u"DIR"_s,  u"--csv"_s,
+                                                             u"--from"_s, u"2026-03-09"_s, u"--to"_s, u"2026-03-01"_s}
+                                              << good << u"--to is before --from"_s;
+    QTest::newRow("archive without a date") << QStringList{u"log"_s, u"archive"_s, u"DIR"_s} << good << u"--before"_s;
+    QTest::newRow("archive of a damaged log")
+        << QStringList{u"log"_s, u"archive"_s, u"DIR"_s, u"--before"_s, u"2026-03-09"_s} << QByteArray("\xff\x7f=")
+        << u"LOG.VZ is damaged"_s;
+    QTest::newRow("export of a damaged log")
+        << QStringList{u"log"_s, u"export"_s, u"DIR"_s, u"--csv"_s} << QByteArray("\x01") << u"LOG.VZ is damaged"_s;
+    QTest::newRow("report of a child nobody knows")
+        << QStringList{u"report"_s, u"DIR"_s, u"--pdf"_s, u"DIR/x.pdf"_s, u"--child"_s, u"Zed"_s} << good
+        << u"'Zed' is not on the class list"_s;
+    QTest::newRow("report without a file") << QStringList{u"report"_s, u"DIR"_s} << good << u"--pdf FILE"_s;
+}
+
+void TestVzadmin::logCommandsRefuseBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, log);
+    QFETCH(QString, message);
+    Scratch s;
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, u"Ann"_s}).code, 0);
+    Scratch::write(s.prog(u"LOG.VZ"_s), log);
+    args.replaceInStrings(u"DIR"_s, s.programDir());
+    const Run r = vzadmin(args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(Scratch::read(s.prog(u"LOG.VZ"_s)), log);
+    QCOMPARE(QDir(s.programDir()).entryList(QDir::Files).size(), 4);
 }
 
 void TestVzadmin::storyPackAndDump()

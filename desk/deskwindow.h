@@ -1,0 +1,80 @@
+#pragma once
+
+#include "classlist.h"
+#include "installation.h"
+#include "sharedfile.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+
+namespace vz {
+
+class ClassPage;
+class ReadingPage;
+
+// The Teacher's Desk: the class page and the reading-time page over one
+// class folder, opened behind the teacher password. It reads the folder's
+// files through the installation and writes them only through it, one
+// writer at a time; a write that finds the folder busy waits and tries
+// again.
+class DeskWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit DeskWindow(
+        LockWaiter &waiter, std::function<QDate()> today = [] { return QDate::currentDate(); },
+        QWidget *parent = nullptr);
+    ~DeskWindow() override;
+
+    // Opens a class folder behind its password; false when it was not opened
+    // (no class there, the password not given, or the settings unreadable).
+    bool openFolder(const QString &folder);
+    void chooseFolder();
+    bool isOpen() const { return m_open; }
+
+    Installation &installation() { return m_installation; }
+    const ClassFiles &files() const { return m_files; }
+    QDate today() const { return m_today(); }
+
+    // Runs a write, waiting and trying again while another program holds the
+    // folder; asks the teacher before giving up. Reloads the files after it.
+    UpdateResult write(const QString &what, const std::function<UpdateResult()> &operation);
+    void reload();
+
+    void savePdf();
+    void print();
+    void exportCsv();
+    void archive();
+
+    ClassPage *classPage() const { return m_classPage; }
+    ReadingPage *readingPage() const { return m_readingPage; }
+
+Q_SIGNALS:
+    void filesChanged();
+
+private:
+    void buildMenus();
+    void showFolderState();
+    bool passwordGate();
+
+    std::function<QDate()> m_today;
+    Installation m_installation;
+    ClassFiles m_files;
+    bool m_open = false;
+    QStackedWidget *m_stack;
+    QWidget *m_closedPage;
+    QLabel *m_closedText;
+    QTabWidget *m_tabs;
+    QLabel *m_folderLabel;
+    ClassPage *m_classPage;
+    ReadingPage *m_readingPage;
+    QList<QAction *> m_folderActions;
+};
+
+} // namespace vz

@@ -24,7 +24,7 @@ frmBram::frmBram(Shell &shell, const WordStartTable &table) : StoryForm(shell), 
         return l;
     };
     lblinstr->setFont(arial(24, true));
-    lblend = label(new QLabel(this), u"lblend"_s, blue, white, Qt::AlignLeft);
+    lblend = label(new PageLabel(this), u"lblend"_s, blue, white, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
         Linejoin[i] = new LineControl(this);
         Linejoin[i]->setObjectName(u"Linejoin(%1)"_s.arg(i));
@@ -42,7 +42,7 @@ frmBram::frmBram(Shell &shell, const WordStartTable &table) : StoryForm(shell), 
         connect(lblright[i], &ClickLabel::clicked, this, [this, i] { lblleft_Click(i); });
     }
     for (int i = 0; i < 2; ++i)
-        lblsentence[i] = label(new QLabel(this), u"lblsentence(%1)"_s.arg(i), black, white, Qt::AlignLeft);
+        lblsentence[i] = label(new PageLabel(this), u"lblsentence(%1)"_s.arg(i), black, white, Qt::AlignLeft);
 }
 
 int frmBram::speakingMode() const

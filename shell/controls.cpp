@@ -2,8 +2,92 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace vz {
+
+bool PageLabel::drawsPlainText() const
+{
+    // What QLabel draws with one call of its style; anything else it draws.
+    const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    return plain && !text().isEmpty() && !wordWrap() && pixmap().isNull() && !movie() && frameShape() == QFrame::NoFrame
+           && margin() == 0 && indent() <= 0 && !buddy()
+           && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+}
+
+PageLabel::Look PageLabel::look() const
+{
+    QStyleOption option;
+    option.initFrom(this);
+    Look look;
+    look.text = text();
+    look.font = font();
+    look.size = size();
+    look.colour = option.palette.color(foregroundRole());
+    // Words drawn on the label's own solid background keep the edges that
+    // drawing straight onto the window gives them.
+    const QBrush back = option.palette.brush(backgroundRole());
+    if (autoFillBackground() && back.style() == Qt::SolidPattern && back.isOpaque())
+        look.background = back.color();
+    look.flags = int(QStyle::visualAlignment(layoutDirection(), alignment()))
+                 | (text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    look.enabled = isEnabled();
+    look.pixelRatio = devicePixelRatioF();
+    return look;
+}
+
+void PageLabel::paintEvent(QPaintEvent *event)
+{
+    if (!drawsPlainText()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const Look now = look();
+    if (!(now == m_look) || m_words.isNull()) {
+        QPixmap words(now.size * now.pixelRatio);
+        words.setDevicePixelRatio(now.pixelRatio);
+        words.fill(now.background.isValid() ? now.background : QColor(Qt::transparent));
+        QPainter painter(&words);
+        painter.setFont(now.font);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawItemText(&painter, QRect(QPoint(), now.size), now.flags, option.palette, now.enabled, now.text,
+                              foregroundRole());
+        painter.end();
+        m_words = words;
+        m_look = now;
+    }
+    QPainter(this).drawPixmap(0, 0, m_words);
+}
+
+void PageButton::paintEvent(QPaintEvent *)
+{
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const Look now{size(),
+                   int(option.state),
+                   int(option.features),
+                   option.text,
+                   option.icon.cacheKey(),
+                   option.iconSize,
+                   int(option.toolButtonStyle),
+                   font(),
+                   qint64(palette().cacheKey()),
+                   devicePixelRatioF()};
+    if (!(now == m_look) || m_drawn.isNull()) {
+        QPixmap drawn(now.size * now.pixelRatio);
+        drawn.setDevicePixelRatio(now.pixelRatio);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setFont(now.font);
+        style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+        painter.end();
+        m_drawn = drawn;
+        m_look = now;
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -45,6 +129,12 @@ void LineControl::setColour(const QColor &colour)
 void LineControl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_width == 1 && (m_from.x() == m_to.x() || m_from.y() == m_to.y())) {
+        // A thin level or upright line is a row or column of pixels: filled,
+        // not stroked, it costs almost nothing to paint.
+        p.fillRect(QRect(m_from - pos(), m_to - pos()).normalized(), m_colour);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(m_from - pos(), m_to - pos());
@@ -53,19 +143,31 @@ void LineControl::paintEvent(QPaintEvent *)
 FilledShape::FilledShape(const QColor &fill, const QColor &border, QWidget *parent)
     : QWidget(parent), m_fill(fill), m_border(border)
 {
+    // It paints every pixel of its own: what lies below need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FilledShape::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_fill);
-    p.setPen(m_border);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The border as four filled strips: the same pixels as a drawn outline.
+    const QRect r = rect();
+    p.fillRect(r.adjusted(1, 1, -1, -1), m_fill);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), m_border);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), m_border);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), m_border);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), m_border);
 }
 
 void setColours(QWidget *widget, const QColor &text, const QColor &background)
 {
+    // Pages set the same colours again and again; a new palette would make
+    // the widget and its children look themselves over each time.
     QPalette pal = widget->palette();
+    if (widget->autoFillBackground() && pal.isBrushSet(QPalette::Active, QPalette::WindowText)
+        && pal.isBrushSet(QPalette::Active, QPalette::Window) && textColour(widget) == text
+        && backgroundColour(widget) == background)
+        return;
     pal.setColor(QPalette::WindowText, text);
     pal.setColor(QPalette::Window, background);
     widget->setPalette(pal);

@@ -1,16 +1,80 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
 #include <QWidget>
 
 namespace vz {
 
-// A label that reports clicks, as the game's labels take them.
-class ClickLabel : public QLabel {
+// A label of a game page. Its words are drawn as QLabel draws them, once for
+// each text, font, size and colour, and copied at every later paint: words a
+// hundred pixels high are filled as outlines, which cost a page turn several
+// frames when every label was drawn afresh.
+class PageLabel : public QLabel {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Look {
+        QString text;
+        QFont font;
+        QSize size;
+        QColor colour, background;
+        int flags = 0;
+        bool enabled = true;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+    bool drawsPlainText() const;
+    Look look() const;
+
+    Look m_look;
+    QPixmap m_words;
+};
+
+// A button of a page's margin, drawn by the style once for each look (size,
+// picture, caption, state) and copied at every later paint, for the reason
+// PageLabel gives.
+class PageButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Look {
+        QSize size;
+        int state = 0;
+        int features = 0;
+        QString text;
+        qint64 icon = 0;
+        QSize iconSize;
+        int buttonStyle = 0;
+        QFont font;
+        qint64 palette = 0;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+
+    Look m_look;
+    QPixmap m_drawn;
+};
+
+// A label that reports clicks, as the game's labels take them.
+class ClickLabel : public PageLabel {
+    Q_OBJECT
+
+public:
+    using PageLabel::PageLabel;
 
 Q_SIGNALS:
     void clicked();

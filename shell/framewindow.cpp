@@ -33,6 +33,8 @@ FrameWindow::FrameWindow(Shell &shell) : m_shell(shell)
     m_mdi->setBackground(Qt::white);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its background covers the frame: the frame need not be painted first.
+    m_mdi->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setCentralWidget(m_mdi);
     m_picture1 = new QLabel(this);
     m_picture1->setObjectName(u"Picture1"_s);
@@ -175,6 +177,10 @@ void FrameWindow::showChildForm(GameForm *form)
     }
     m_game = form;
     m_gameWindow = m_mdi->addSubWindow(form, Qt::FramelessWindowHint);
+    // The game paints all of its window: neither the frameless window holding
+    // it nor the background under that need be painted first.
+    m_gameWindow->setAutoFillBackground(false);
+    m_gameWindow->setAttribute(Qt::WA_OpaquePaintEvent);
     m_gameWindow->showMaximized();
     showMenusOf(form);
 }

@@ -70,10 +70,15 @@ void GameForm::setButtonPictures(QToolButton *next, QToolButton *start, QToolBut
         if (!b.button)
             continue;
         const int side = std::max(8, std::min(b.button->width(), b.button->height()) * 4 / 5);
+        const Qt::ToolButtonStyle style = large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+        // Most page turns and small resizes leave the buttons as they are.
+        if (!b.button->icon().isNull() && b.button->iconSize() == QSize(side, side)
+            && b.button->toolButtonStyle() == style && b.button->text() == (large ? b.caption : QString()))
+            continue;
         b.button->setIcon(QIcon(clip.cell(b.cell, QSize(side, side))));
         b.button->setIconSize(QSize(side, side));
         b.button->setText(large ? b.caption : QString());
-        b.button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        b.button->setToolButtonStyle(style);
     }
 }
 

@@ -19,16 +19,20 @@ PictureClip::PictureClip(const QString &svgResource, int cells) : m_resource(svg
 QPixmap PictureClip::cell(int index, QSize size) const
 {
     const int side = std::max(1, std::min(size.width(), size.height()));
-    // The whole strip at the cell's size, then the one cell cut out of it.
-    QPixmap strip(side * m_cells, side);
-    strip.fill(Qt::transparent);
-    QSvgRenderer renderer(m_resource);
-    QPainter painter(&strip);
-    renderer.render(&painter, QRectF(0, 0, side * m_cells, side));
-    painter.end();
     if (index < 0 || index >= m_cells)
         return {};
-    return strip.copy(index * side, 0, side, side);
+    // The whole strip at the cell's size, then the one cell cut out of it.
+    // Every button of a page asks for the same size: draw the strip once.
+    if (m_strip.height() != side) {
+        QPixmap strip(side * m_cells, side);
+        strip.fill(Qt::transparent);
+        QSvgRenderer renderer(m_resource);
+        QPainter painter(&strip);
+        renderer.render(&painter, QRectF(0, 0, side * m_cells, side));
+        painter.end();
+        m_strip = strip;
+    }
+    return m_strip.copy(index * side, 0, side, side);
 }
 
 } // namespace vz

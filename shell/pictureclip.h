@@ -16,6 +16,7 @@ public:
 private:
     QString m_resource;
     int m_cells;
+    mutable QPixmap m_strip; // the strip last drawn, at its cell size
 };
 
 } // namespace vz

@@ -41,7 +41,7 @@ StoryForm::StoryForm(Shell &shell) : GameForm(shell)
     Line1 = new LineControl(this);
     Line1->setObjectName(u"Line1"_s);
     const auto button = [&](const QString &name) {
-        auto *b = new QToolButton(this);
+        auto *b = new PageButton(this);
         b->setObjectName(name);
         setColours(b, black, lightGrey);
         QFont caption(u"Arial"_s, 9);
@@ -56,7 +56,7 @@ StoryForm::StoryForm(Shell &shell) : GameForm(shell)
     connect(cmdNext, &QToolButton::clicked, this, &StoryForm::cmdNext_Click);
     connect(cmdNewBook, &QToolButton::clicked, this, &StoryForm::cmdNewBook_Click);
     const auto label = [&](const QString &name, const QColor &text, const QColor &back) {
-        auto *l = new QLabel(this);
+        auto *l = new PageLabel(this);
         l->setObjectName(name);
         setColours(l, text, back);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -25,7 +25,7 @@ frmTula::frmTula(Shell &shell, const SentenceTable &table, SentenceMemory &memor
         Label[i]->hide();
         connect(Label[i], &ClickLabel::clicked, this, [this, i] { Label_Click(i); });
     }
-    lblq = new QLabel(this);
+    lblq = new PageLabel(this);
     lblq->setObjectName(u"lblq"_s);
     lblq->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setColours(lblq, blue, white);
@@ -71,6 +71,20 @@ void frmTula::placeEnding(int i)
     }
 }
 
+int frmTula::measuredWidth(const QString &text)
+{
+    // Every page turn and resize fits the same few endings at the same few
+    // sizes again: shaping them once is enough.
+    const QString key = m_measureFont.key() + u'\n' + text;
+    if (const auto it = m_widths.constFind(key); it != m_widths.cend())
+        return *it;
+    if (m_widths.size() > 512)
+        m_widths.clear();
+    const int width = QFontMetrics(m_measureFont).horizontalAdvance(text);
+    m_widths.insert(key, width);
+    return width;
+}
+
 void frmTula::LayoutSentencePage()
 {
     const float sp = m_shell.common.ScaleFactors()[2];
@@ -88,7 +102,7 @@ void frmTula::LayoutSentencePage()
             // The window's own face measures, at the same size.
             m_measureFont = font();
             m_measureFont.setPointSizeF(std::max(1.0, double(FitSize) * sp));
-            const int measured = QFontMetrics(m_measureFont).horizontalAdvance(Label[size_t(i)]->text());
+            const int measured = measuredWidth(Label[size_t(i)]->text());
             if (0.99 * Label[size_t(i)]->width() < measured && FitSize > MinFitSize) {
                 FitSize -= 2;
                 fitted = false;

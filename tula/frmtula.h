@@ -3,6 +3,8 @@
 #include "sentencequestion.h"
 #include "storyform.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace vz {
@@ -36,12 +38,14 @@ protected:
 private:
     void placeEnding(int i);
     int quoteWidth() const;
+    int measuredWidth(const QString &text);
     void PlayNoAgain();
     void showQuestionPicture();
 
     const SentenceTable &m_table;
     SentenceMemory &m_memory;
-    QFont m_measureFont; // the window's face at the ending size
+    QFont m_measureFont;          // the window's face at the ending size
+    QHash<QString, int> m_widths; // text widths measured, by font and text
 };
 
 } // namespace vz

@@ -55,6 +55,23 @@ QImage drawn(const std::function<void(W *)> &setUp)
     return stage.image();
 }
 
+// Drawn once, changed, drawn again: as a widget made with the change, and
+// not as before it.
+template <typename W, typename Base>
+void redrawnAsMadeSo(const std::function<void(Base *)> &first, const std::function<void(Base *)> &change)
+{
+    Stage<W> stage;
+    first(stage.widget);
+    const QImage before = stage.image();
+    change(stage.widget);
+    const QImage after = stage.image();
+    QVERIFY(after != before);
+    QCOMPARE(after, drawn<W>([&](W *fresh) {
+                 first(fresh);
+                 change(fresh);
+             }));
+}
+
 QImage label(const Setup &setUp, bool page)
 {
     return page ? drawn<PageLabel>([&](PageLabel *l) { setUp(l); }) : drawn<QLabel>(setUp);
@@ -192,7 +209,6 @@ void TestControls::pageLabelRedrawsWhatChanged_data()
 
 void TestControls::pageLabelRedrawsWhatChanged()
 {
-    // Drawn once, changed, drawn again: as a label made with the change.
     QFETCH(Setup, change);
     const Setup first = [](QLabel *l) {
         l->setText(u"ship"_s);
@@ -200,16 +216,7 @@ void TestControls::pageLabelRedrawsWhatChanged()
         l->setAlignment(Qt::AlignCenter);
         setColours(l, Qt::black, Qt::yellow);
     };
-    Stage<PageLabel> stage;
-    first(stage.widget);
-    const QImage before = stage.image();
-    change(stage.widget);
-    const QImage after = stage.image();
-    QVERIFY(after != before);
-    QCOMPARE(after, drawn<PageLabel>([&](PageLabel *fresh) {
-                 first(fresh);
-                 change(fresh);
-             }));
+    redrawnAsMadeSo<PageLabel>(first, change);
 }
 
 void TestControls::pageButtonLooksLikeAButton_data()
@@ -269,16 +276,7 @@ void TestControls::pageButtonRedrawsWhatChanged()
         b->setText(u"&Next"_s);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     };
-    Stage<PageButton> stage;
-    first(stage.widget);
-    const QImage before = stage.image();
-    change(stage.widget);
-    const QImage after = stage.image();
-    QVERIFY(after != before);
-    QCOMPARE(after, drawn<PageButton>([&](PageButton *fresh) {
-                 first(fresh);
-                 change(fresh);
-             }));
+    redrawnAsMadeSo<PageButton>(first, change);
 }
 
 void TestControls::levelLinesAreSharp_data()

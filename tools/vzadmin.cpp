@@ -755,9 +755,9 @@ int main(int argc, char **argv)
     }
     const QString command = args.takeFirst();
     const std::map<QString, std::function<int(QStringList)>> commands{
-        {u"init"_s, cmdInit},         {u"show"_s, cmdShow},    {u"users"_s, cmdUsers},
-        {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},    {u"tracking"_s, cmdTracking},
-        {u"log"_s, cmdLog},           {u"story"_s, cmdStory},  {u"check-data"_s, cmdCheckData},
+        {u"init"_s, cmdInit},         {u"show"_s, cmdShow},     {u"users"_s, cmdUsers},
+        {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},     {u"tracking"_s, cmdTracking},
+        {u"log"_s, cmdLog},           {u"story"_s, cmdStory},   {u"check-data"_s, cmdCheckData},
         {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}, {u"report"_s, cmdReport}};
     const auto it = commands.find(command);
     try {

@@ -160,11 +160,11 @@ ReadingPage::ReadingPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m
     m_logState->setWordWrap(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_logState, 1);
-    auto *archive = new QPushButton(u"&Archive old sessions\u2026"_s, this);
-    archive->setObjectName(u"archive"_s);
-    archive->setAccessibleName(u"Archive old sessions"_s);
-    connect(archive, &QPushButton::clicked, &desk, &DeskWindow::archive);
-    bottom->addWidget(archive);
+    m_archive = new QPushButton(u"&Archive old sessions\u2026"_s, this);
+    m_archive->setObjectName(u"archive"_s);
+    m_archive->setAccessibleName(u"Archive old sessions"_s);
+    connect(m_archive, &QPushButton::clicked, &desk, &DeskWindow::archive);
+    bottom->addWidget(m_archive);
     page->addLayout(bottom);
 
     m_preset->setCurrentIndex(LastFourWeeks);
@@ -269,6 +269,7 @@ void ReadingPage::refresh()
     m_problems->setText(problems.join(u'\n'));
     m_problems->setVisible(!problems.isEmpty());
     m_logState->setText(logState());
+    m_archive->setEnabled(m_desk.mayChange());
 
     const QStringList classList = files.users ? *files.users : QStringList();
     m_report = readingReport(files.classLog(), classList, {m_from->date(), m_to->date()});

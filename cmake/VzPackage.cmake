@@ -16,16 +16,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Arial or a font of the same measures, and the setup makes a group.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "reading games for children of five to seven
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "reading games for children of five to seven, and a teacher's desk
 Two reading activities used beside the green-level books of the VZ Story
 Books series: Blendwise, where children join word beginnings to a word
 ending and then find the word missing from a sentence of the story, and
 Sentences, where they read the start of a sentence and click its ending.
 .
-The package installs the commands blendwise, sentences and vzadmin, their
-menu entries, the demo stories, pictures and sounds, and a class folder in
-/var/lib/vz-story-books that every account plays in and the members of the
-group vz-teachers set up.")
+The Teacher's Desk (vzteacher) looks after the class without a terminal:
+its children, how they sign in and the teacher password, each child's
+reading time with a chart, progress sheets as PDF or on paper, the
+sessions as CSV, and an archive of old sessions.
+.
+The package installs the commands blendwise, sentences, vzteacher and
+vzadmin, their menu entries, the demo stories, pictures and sounds, and a
+class folder in /var/lib/vz-story-books that every account plays in and
+the members of the group vz-teachers set up.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/postinst"
                                        "${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
@@ -39,7 +44,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 if(NOT VZ_SANITIZE)
     target_compile_definitions(vzoptions INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 endif()
-foreach(program Bram Tula vzadmin)
+foreach(program Bram Tula vzadmin vzteacher)
     target_link_options(${program} PRIVATE LINKER:-z,relro LINKER:-z,now)
 endforeach()
 

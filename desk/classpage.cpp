@@ -52,13 +52,7 @@ ClassPage::ClassPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m_des
 {
     setObjectName(u"classPage"_s);
     auto *page = new QVBoxLayout(this);
-    m_problems = new QLabel(this);
-    m_problems->setObjectName(u"classProblems"_s);
-    m_problems->setWordWrap(true);
-    m_problems->setAccessibleName(u"Problems with the class folder"_s);
-    m_problems->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_problems->setStyleSheet(
-        u"background: #fdf0ee; color: #7a1f16; border: 1px solid #e6b8b2; border-radius: 4px; padding: 8px;"_s);
+    m_problems = noteLabel(NoteKind::Problem, u"classProblems"_s, u"Problems with the class folder"_s, this);
     page->addWidget(m_problems);
 
     auto *columns = new QHBoxLayout;
@@ -200,13 +194,16 @@ void ClassPage::refresh()
         m_children->addItems(*files.users);
     const QList<QListWidgetItem *> again = m_children->findItems(current, Qt::MatchExactly);
     m_children->setCurrentItem(again.isEmpty() ? m_children->item(0) : again.first());
-    m_add->setEnabled(files.users.value.has_value());
-    m_rename->setEnabled(files.users && m_children->currentItem());
-    m_remove->setEnabled(files.users && m_children->currentItem());
+    // An account that may not change the class sees it and is offered no
+    // change (the window says why).
+    const bool may = m_desk.mayChange();
+    m_add->setEnabled(may && files.users);
+    m_rename->setEnabled(may && files.users && m_children->currentItem());
+    m_remove->setEnabled(may && files.users && m_children->currentItem());
 
     const bool global = files.global.value.has_value();
     for (QAbstractButton *b : m_modes->buttons())
-        b->setEnabled(global);
+        b->setEnabled(may && global);
     if (global) {
         const int mode = files.global->UserMode == 2 ? 0 : files.global->UserMode;
         if (QAbstractButton *b = m_modes->button(mode))
@@ -220,8 +217,8 @@ void ClassPage::refresh()
     m_setPassword->setText(hasPassword ? u"Change &password\u2026"_s : u"Set &password\u2026"_s);
     m_setPassword->setAccessibleName(hasPassword ? u"Change the teacher password"_s : u"Set the teacher password"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{m_setPassword, m_tracking, m_chooseData})
-        w->setEnabled(global);
-    m_clearPassword->setEnabled(global && hasPassword);
+        w->setEnabled(may && global);
+    m_clearPassword->setEnabled(may && global && hasPassword);
     m_dataFolder->setPlaceholderText(u"Not chosen yet: the games ask for it when they first start."_s);
     m_refreshing = false;
 }

@@ -65,6 +65,20 @@ QLineEdit *passwordField(QWidget *parent, const QString &name, const QString &ac
 
 } // namespace
 
+QLabel *noteLabel(NoteKind kind, const QString &objectName, const QString &accessibleName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAccessibleName(accessibleName);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setStyleSheet(
+        kind == NoteKind::Problem
+            ? u"background: #fdf0ee; color: #7a1f16; border: 1px solid #e6b8b2; border-radius: 4px; padding: 8px;"_s
+            : u"background: #fff8e1; color: #5d4200; border: 1px solid #f0d48a; border-radius: 4px; padding: 8px;"_s);
+    return label;
+}
+
 NameDialog::NameDialog(const QString &title, const QString &prompt, const QString &name,
                        std::function<QString(const QString &)> problem, QWidget *parent)
     : QDialog(parent), m_problem(std::move(problem))

@@ -14,6 +14,11 @@ class QPushButton;
 
 namespace vz {
 
+// A boxed note over a page: problems in red, cautions in amber. Its text can
+// be selected so a teacher can copy it into a message to IT.
+enum class NoteKind { Problem, Caution };
+QLabel *noteLabel(NoteKind kind, const QString &objectName, const QString &accessibleName, QWidget *parent);
+
 // Asks for a child's name; OK is taken only when problem() finds nothing.
 class NameDialog : public QDialog {
     Q_OBJECT

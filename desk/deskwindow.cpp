@@ -5,12 +5,14 @@
 #include "deskdialogs.h"
 #include "deskfolder.h"
 #include "files.h"
+#include "installconfig.h"
 #include "logarchive.h"
 #include "progresssheet.h"
 #include "readingpage.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -65,6 +67,9 @@ DeskWindow::DeskWindow(LockWaiter &waiter, std::function<QDate()> today, QWidget
     m_folderLabel->setObjectName(u"folderLabel"_s);
     m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     openLayout->addWidget(m_folderLabel);
+    m_readOnlyNote = noteLabel(NoteKind::Caution, u"readOnlyNote"_s, u"Why this account cannot change the class"_s,
+                               openPage);
+    openLayout->addWidget(m_readOnlyNote);
     m_tabs = new QTabWidget(openPage);
     m_tabs->setObjectName(u"pages"_s);
     m_tabs->setAccessibleName(u"Pages"_s);
@@ -94,7 +99,8 @@ void DeskWindow::buildMenus()
     m_folderActions << file->addAction(u"P&rint progress sheet\u2026"_s, this, &DeskWindow::print);
     m_folderActions.back()->setShortcut(QKeySequence::Print);
     m_folderActions << file->addAction(u"&Export sessions as CSV\u2026"_s, this, &DeskWindow::exportCsv);
-    m_folderActions << file->addAction(u"&Archive old sessions\u2026"_s, this, &DeskWindow::archive);
+    m_archiveAction = file->addAction(u"&Archive old sessions\u2026"_s, this, &DeskWindow::archive);
+    m_folderActions << m_archiveAction;
     file->addSeparator();
     QAction *quit = file->addAction(u"&Quit"_s, this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -105,10 +111,24 @@ void DeskWindow::showFolderState()
     m_stack->setCurrentIndex(m_open ? 1 : 0);
     for (QAction *a : std::as_const(m_folderActions))
         a->setEnabled(m_open);
+    m_archiveAction->setEnabled(mayChange());
     if (!m_open && m_closedText->text().isEmpty())
         m_closedText->setText(u"Open the class folder: the folder that holds the class's settings and "
                               "reading log (GLOBSET.VZ, USERS.VZ, LOG.VZ)."_s);
     m_folderLabel->setText(u"Class folder: "_s + nativePath(m_installation.folder()));
+    m_readOnlyNote->setText(m_refusal);
+    m_readOnlyNote->setVisible(!m_refusal.isEmpty());
+    // The class's name in the title, for the window list and the task bar.
+    setWindowTitle(m_open ? QFileInfo(m_installation.folder()).fileName() + u" \u2014 Teacher's Desk"_s
+                          : u"Teacher's Desk"_s);
+}
+
+void DeskWindow::showClosed(const QString &why)
+{
+    m_open = false;
+    m_refusal.clear();
+    m_closedText->setText(why);
+    showFolderState();
 }
 
 bool DeskWindow::passwordGate()
@@ -130,11 +150,12 @@ bool DeskWindow::openFolder(const QString &folder)
 {
     const QString previous = m_installation.folder();
     m_open = false;
+    m_refusal.clear();
     m_installation.setFolder(folder);
     m_files = readClassFiles(m_installation);
     QString refusal;
-    if (!holdsClass(folder))
-        refusal = u"%1 does not hold a class: there is no GLOBSET.VZ in it."_s.arg(nativePath(folder));
+    if (const ClassFolderState state = checkClassFolder(folder, false); state != ClassFolderState::Ready)
+        refusal = describeClassFolderState(state, folder, {});
     else if (!m_files.global)
         refusal = readProblem(m_files.global, u"class settings file"_s)
                   + u"\n\nWithout it the desk cannot check the teacher password, so nothing in this folder was "
@@ -154,6 +175,7 @@ bool DeskWindow::openFolder(const QString &folder)
         return false;
     }
     m_open = true;
+    m_refusal = classChangeRefusal(folder);
     QSettings().setValue(u"lastFolder"_s, folder);
     showFolderState();
     Q_EMIT filesChanged();

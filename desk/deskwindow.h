@@ -35,8 +35,13 @@ public:
     // Opens a class folder behind its password; false when it was not opened
     // (no class there, the password not given, or the settings unreadable).
     bool openFolder(const QString &folder);
+    // Shows why no class folder is open, with the button to choose one.
+    void showClosed(const QString &why);
     void chooseFolder();
     bool isOpen() const { return m_open; }
+    // Whether this account may change the open class; when it may not, the
+    // desk shows the class and its reading time and offers no change.
+    bool mayChange() const { return m_open && m_refusal.isEmpty(); }
 
     Installation &installation() { return m_installation; }
     const ClassFiles &files() const { return m_files; }
@@ -67,14 +72,17 @@ private:
     Installation m_installation;
     ClassFiles m_files;
     bool m_open = false;
+    QString m_refusal; // why this account may not change the class
     QStackedWidget *m_stack;
     QWidget *m_closedPage;
     QLabel *m_closedText;
     QTabWidget *m_tabs;
     QLabel *m_folderLabel;
+    QLabel *m_readOnlyNote;
     ClassPage *m_classPage;
     ReadingPage *m_readingPage;
     QList<QAction *> m_folderActions;
+    QAction *m_archiveAction = nullptr;
 };
 
 } // namespace vz

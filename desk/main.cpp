@@ -2,6 +2,7 @@
 // line, the one opened last, or the one the installation names.
 
 #include "deskfolder.h"
+#include "deskprobe.h"
 #include "deskwaiter.h"
 #include "deskwindow.h"
 
@@ -18,11 +19,19 @@ int main(int argc, char **argv)
     vz::DeskWaiter waiter;
     vz::DeskWindow desk(waiter);
     desk.show();
+    vz::endWhenShownWhenAsked(desk);
     const QStringList args = app.arguments().mid(1);
-    QString folder = args.isEmpty() ? QSettings().value(u"lastFolder"_s).toString() : args.join(u' ');
-    if (folder.isEmpty() || !vz::holdsClass(folder))
-        folder = args.isEmpty() ? vz::defaultClassFolder() : folder;
-    if (!folder.isEmpty())
-        desk.openFolder(folder);
+    const QString remembered = QSettings().value(u"lastFolder"_s).toString();
+    if (!args.isEmpty()) {
+        desk.openFolder(args.join(u' '));
+    } else if (vz::holdsClass(remembered)) {
+        desk.openFolder(remembered);
+    } else {
+        const vz::DefaultFolder installed = vz::defaultClassFolder();
+        if (!installed.problem.isEmpty())
+            desk.showClosed(installed.problem);
+        else if (!installed.folder.isEmpty())
+            desk.openFolder(installed.folder);
+    }
     return app.exec();
 }

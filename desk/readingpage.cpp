@@ -1,6 +1,7 @@
 #include "readingpage.h"
 
 #include "classlist.h"
+#include "deskdialogs.h"
 #include "deskwindow.h"
 #include "files.h"
 #include "tracklog.h"
@@ -103,12 +104,7 @@ ReadingPage::ReadingPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m
     action(u"&Export CSV\u2026"_s, u"exportCsv"_s, u"Export the sessions as CSV"_s, &DeskWindow::exportCsv);
     page->addLayout(controls);
 
-    m_problems = new QLabel(this);
-    m_problems->setObjectName(u"readingProblems"_s);
-    m_problems->setWordWrap(true);
-    m_problems->setAccessibleName(u"Problems with the reading log"_s);
-    m_problems->setStyleSheet(
-        u"background: #fdf0ee; color: #7a1f16; border: 1px solid #e6b8b2; border-radius: 4px; padding: 8px;"_s);
+    m_problems = noteLabel(NoteKind::Problem, u"readingProblems"_s, u"Problems with the reading log"_s, this);
     page->addWidget(m_problems);
 
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -160,11 +156,11 @@ ReadingPage::ReadingPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m
     m_logState->setWordWrap(true);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_logState, 1);
-    auto *archive = new QPushButton(u"&Archive old sessions\u2026"_s, this);
-    archive->setObjectName(u"archive"_s);
-    archive->setAccessibleName(u"Archive old sessions"_s);
-    connect(archive, &QPushButton::clicked, &desk, &DeskWindow::archive);
-    bottom->addWidget(archive);
+    m_archive = new QPushButton(u"&Archive old sessions\u2026"_s, this);
+    m_archive->setObjectName(u"archive"_s);
+    m_archive->setAccessibleName(u"Archive old sessions"_s);
+    connect(m_archive, &QPushButton::clicked, &desk, &DeskWindow::archive);
+    bottom->addWidget(m_archive);
     page->addLayout(bottom);
 
     m_preset->setCurrentIndex(LastFourWeeks);
@@ -269,6 +265,7 @@ void ReadingPage::refresh()
     m_problems->setText(problems.join(u'\n'));
     m_problems->setVisible(!problems.isEmpty());
     m_logState->setText(logState());
+    m_archive->setEnabled(m_desk.mayChange());
 
     const QStringList classList = files.users ? *files.users : QStringList();
     m_report = readingReport(files.classLog(), classList, {m_from->date(), m_to->date()});

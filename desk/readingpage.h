@@ -56,6 +56,7 @@ private:
     QDateEdit *m_to;
     QLabel *m_problems;
     QLabel *m_logState;
+    QPushButton *m_archive;
     QTreeView *m_tree;
     QStandardItemModel *m_model;
     QComboBox *m_chartWho;

@@ -1,3 +1,5 @@
+#include "account.h"
+#include "classfolder.h"
 #include "classpage.h"
 #include "deskfixture.h"
 #include "deskwindow.h"
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void archiveFromTheDesk();
     void busyFolderIsWaitedFor();
     void everyControlHasAName();
+    void onlyTeachersChangeASharedClass_data();
+    void onlyTeachersChangeASharedClass();
 };
 
 namespace {
@@ -625,6 +629,65 @@ void TestDesk::everyControlHasAName()
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u", "_s)));
     QVERIFY(controls > 25); // both pages' controls were looked at
+}
+
+void TestDesk::onlyTeachersChangeASharedClass_data()
+{
+    QTest::addColumn<uid_t>("account");
+    QTest::addColumn<QList<gid_t>>("groups");
+    QTest::addColumn<mode_t>("settingsMode"); // GLOBSET.VZ's
+    QTest::addColumn<bool>("mayChange");
+    QTest::addColumn<QString>("advice"); // %1: the class folder
+    QTest::newRow("a teacher") << kTeacher << QList<gid_t>{kTeachers} << ClassRights::settingsMode << true << QString();
+    QTest::newRow("a pupil") << kPupil << QList<gid_t>{} << ClassRights::settingsMode << false
+                             << u"sudo adduser %1 %2"_s.arg(kPupil).arg(kTeachers);
+    QTest::newRow("a teacher, the settings closed to the group")
+        << kTeacher << QList<gid_t>{kTeachers} << mode_t(0644) << false << u"sudo vzadmin rights %1 --fix"_s;
+}
+
+// A class folder set up for a computer's accounts, as 'vzadmin rights --fix'
+// leaves it, opened by a teacher or a pupil.
+void TestDesk::onlyTeachersChangeASharedClass()
+{
+    QFETCH(uid_t, account);
+    QFETCH(QList<gid_t>, groups);
+    QFETCH(mode_t, settingsMode);
+    QFETCH(bool, mayChange);
+    QFETCH(QString, advice);
+    if (!ActingAs::possible())
+        QSKIP("acting as another account needs root");
+    Desk desk;
+    const QString dir = desk.folder.programDir();
+    ::chmod(QFile::encodeName(desk.folder.dir.path()).constData(), 0755);
+    QVERIFY(applyClassRights(dir, kTeachers).isEmpty());
+    ::chmod(QFile::encodeName(desk.folder.prog(u"GLOBSET.VZ"_s)).constData(), settingsMode);
+    const QByteArray users = desk.folder.file(u"USERS.VZ"_s);
+
+    ActingAs as(account, account, groups);
+    QVERIFY(desk.open());
+    QCOMPARE(desk.window->windowTitle(), u"prog \u2014 Teacher's Desk"_s);
+    QCOMPARE(desk.window->mayChange(), mayChange);
+    QLabel *note = named<QLabel>(desk.w(), u"readOnlyNote"_s);
+    QCOMPARE(note->isVisible(), !mayChange);
+    for (const QString &control : {u"addChild"_s, u"renameChild"_s, u"removeChild"_s, u"mode1"_s, u"setPassword"_s,
+                                   u"tracking"_s, u"chooseDataFolder"_s, u"archive"_s})
+        QVERIFY2(named<QWidget>(desk.w(), control)->isEnabled() == mayChange, qPrintable(control));
+    // Looking is for everybody: the reading time and its sheets.
+    named<QComboBox>(desk.w(), u"period"_s)->setCurrentIndex(ReadingPage::Everything);
+    QCOMPARE(desk.window->readingPage()->report().sessions, 7);
+    QVERIFY(named<QWidget>(desk.w(), u"savePdf"_s)->isEnabled());
+    if (!mayChange) {
+        QVERIFY2(note->text().contains(QString(advice).replace(u"%1"_s, dir)), qPrintable(note->text()));
+        return;
+    }
+    // The rights the desk saw are the rights the folder gives.
+    whenModal([](QWidget *w) {
+        type(w, u"Zoe"_s);
+        press(w, Qt::Key_Return);
+    });
+    click(desk.w(), u"addChild"_s);
+    QCOMPARE(desk.folder.file(u"USERS.VZ"_s), encodeUserList(fixtureClass() + QStringList{u"Zoe"_s}));
+    QVERIFY(users != desk.folder.file(u"USERS.VZ"_s));
 }
 
 QTEST_MAIN(TestDesk)

@@ -1,5 +1,6 @@
 #include "csvexport.h"
 #include "deskfixture.h"
+#include "deskfolder.h"
 #include "logarchive.h"
 #include "logbook.h"
 #include "readingtime.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void archiveThatCannotBeWrittenLeavesTheLog();
     void unreadableLogIsNeverWritten_data();
     void unreadableLogIsNeverWritten();
+    void defaultFolder_data();
+    void defaultFolder();
 };
 
 namespace {
@@ -395,6 +398,38 @@ void TestDeskRules::unreadableLogIsNeverWritten()
     QVERIFY(outcome.logUnreadable);
     QCOMPARE(folder.file(u"LOG.VZ"_s), file);
     QVERIFY(inst.logArchives().isEmpty());
+}
+
+void TestDeskRules::defaultFolder_data()
+{
+    QTest::addColumn<QString>("config"); // %1: the scratch folder; null: no configuration file
+    QTest::addColumn<QString>("opens");  // under the scratch folder; empty: nothing
+    QTest::addColumn<QString>("saying"); // in what the teacher is told instead, %1 as above
+    QTest::newRow("the class the configuration names")
+        << u"# the class\nclass-folder = %1/prog\n"_s << u"prog"_s << QString();
+    QTest::newRow("no configuration, no class beside the program") << QString() << QString() << QString();
+    QTest::newRow("a share that is not mounted") << u"# the school share\nclass-folder = %1/share\n"_s << QString()
+                                                 << u"vz.conf, line 2: the class folder %1/share does not exist."_s;
+    QTest::newRow("a class folder never set up")
+        << u"class-folder = %1/data\n"_s << QString() << u"is not set up: its settings file GLOBSET.VZ"_s;
+}
+
+void TestDeskRules::defaultFolder()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, opens);
+    QFETCH(QString, saying);
+    ClassFolder place;
+    place.write();
+    const QString file = place.dir.path() + u"/vz.conf"_s;
+    if (!config.isNull())
+        Scratch::write(file, config.arg(place.dir.path()).toUtf8());
+    qputenv("VZ_STORY_BOOKS_CONF", file.toLocal8Bit());
+    const DefaultFolder found = defaultClassFolder();
+    qunsetenv("VZ_STORY_BOOKS_CONF");
+    QCOMPARE(found.folder, opens.isEmpty() ? QString() : place.dir.path() + u'/' + opens);
+    QVERIFY2(found.problem.contains(QString(saying).replace(u"%1"_s, place.dir.path())), qPrintable(found.problem));
+    QCOMPARE(found.problem.isEmpty(), saying.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDeskRules)

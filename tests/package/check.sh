@@ -4,8 +4,9 @@
 # scratch root where vzadmin sets up a class and both games start on the
 # installed data, Blendwise for a pupil's account and Sentences for a
 # teacher's, reach the title page of the first green story and end by
-# File > Exit, their sessions in the class log. Needs root, to act as those
-# accounts; it fails, never skips, without it.
+# File > Exit, their sessions in the class log; the Teacher's Desk opens
+# that class by itself, changeable for the teacher and not for the pupil.
+# Needs root, to act as those accounts; it fails, never skips, without it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -24,7 +25,8 @@ cmake --build "$build" --target package >/dev/null
 deb=$(ls "$build"/vz-story-books_*.deb)
 version=$(sed -n 's/^project(VZStoryBooks VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the project's $version"
-for needed in libqt6widgets6 libqt6multimedia6 libqt6svg6 adduser fonts-liberation; do
+for needed in libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6charts6 libqt6printsupport6 adduser \
+    fonts-liberation; do
     dpkg-deb -f "$deb" Depends | grep -q "\b$needed\b" || fail "the package does not depend on $needed"
 done
 echo "$(basename "$deb"): $(du -h "$deb" | cut -f1), depends on: $(dpkg-deb -f "$deb" Depends)"
@@ -36,6 +38,9 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 
 echo "== Menu entries and metainfo"
+entries=$(cd "$root/usr/share/applications" && echo *.desktop)
+[ "$entries" = "org.vzstorybooks.Blendwise.desktop org.vzstorybooks.Sentences.desktop \
+org.vzstorybooks.TeacherDesk.desktop" ] || fail "the menu entries are not the games' and the desk's: $entries"
 for entry in "$root"/usr/share/applications/*.desktop; do
     desktop-file-validate "$entry" || fail "$(basename "$entry") does not validate"
     icon=$(sed -n 's/^Icon=//p' "$entry")
@@ -46,7 +51,15 @@ for entry in "$root"/usr/share/applications/*.desktop; do
     command=$(sed -n 's/^Exec=//p' "$entry")
     [ -x "$root/usr/bin/$command" ] || fail "$(basename "$entry") starts $command, which is not installed"
     [ -s "$root/usr/share/man/man1/$command.1.gz" ] || fail "no manual page for $command"
-    echo "$(basename "$entry"): valid"
+    # The desk is for teachers: not among the children's programs.
+    kids=$(grep -c '^Categories=.*Kids' "$entry" || true)
+    [ "$kids" = "$([ "$command" = vzteacher ] && echo 0 || echo 1)" ] ||
+        fail "$(basename "$entry") is in the wrong menu: $(grep '^Categories=' "$entry")"
+    echo "$(basename "$entry"): valid, $command, icons at 48 to 256 and scalable, manual page"
+done
+for entry in "$root"/usr/share/applications/*.desktop; do
+    id=$(basename "$entry" .desktop)
+    [ -s "$root/usr/share/metainfo/$id.metainfo.xml" ] || fail "no metainfo for $id"
 done
 for info in "$root"/usr/share/metainfo/*.metainfo.xml; do
     appstreamcli validate --no-net "$info" >"$scratch/appstream.txt" 2>&1 || {
@@ -113,6 +126,42 @@ grep -q '^   Sentences ' "$scratch/log.txt" || fail "the teacher's Sentences ses
 leftovers=$(ls -A "$class" | grep -v '\.VZ$' || true)
 [ -z "$leftovers" ] || fail "left in the class folder: $leftovers"
 
+# Starts the unpacked desk offscreen as an account with no folder given; it
+# prints what its window shows (the title, the class folder, the children,
+# whether this account may change them, or why nothing is open) and ends.
+desk() {
+    local who=$1 uid=$2 home=$3
+    shift 3
+    mkdir -p "$home/run"
+    chown -R "$uid:$uid" "$home"
+    chmod 700 "$home/run"
+    if ! env HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen VZ_END_WHEN_SHOWN=1 \
+        timeout 60 "$@" "$root/usr/bin/vzteacher" >"$scratch/desk.out" 2>"$scratch/desk.err"; then
+        cat "$scratch/desk.out" "$scratch/desk.err" >&2
+        fail "vzteacher did not show its window and end for the $who"
+    fi
+    echo "vzteacher, as the $who:"
+    sed 's/^/    /' "$scratch/desk.out"
+}
+# Fails unless the desk said exactly this line.
+desk_said() {
+    grep -qxF -- "$1" "$scratch/desk.out" || fail "vzteacher did not say \"$1\""
+}
+
+echo "== The Teacher's Desk opens the configured class by itself"
+"${teacher[@]}" "$vzadmin" users add "$class" Meg Sam
+desk teacher 60002 "$scratch/home-60002" "${teacher[@]}"
+desk_said "Window: $(basename "$class") — Teacher's Desk"
+desk_said "Class folder: $class"
+desk_said "Children: Meg, Sam"
+desk_said "Changes: allowed"
+grep -qF "lastFolder=$class" "$scratch/home-60002/.config/VZ Story Books/Teacher's Desk.conf" ||
+    fail "the desk did not remember the class for the teacher"
+desk pupil 60001 "$scratch/home-60001" "${pupil[@]}"
+desk_said "Class folder: $class"
+grep -q "^Changes: refused\. .*sudo adduser 60001 60100" "$scratch/desk.out" ||
+    fail "the desk did not tell the pupil that only the teachers' group changes the class"
+
 echo "== Rights: a pupil may not change the settings, a teacher may"
 if "${pupil[@]}" "$vzadmin" password set "$class" OWL 2>"$scratch/pupil.err"; then
     fail "a pupil changed the teacher password"
@@ -121,6 +170,11 @@ grep -q "adduser" "$scratch/pupil.err" || fail "vzadmin did not tell the pupil h
 cat "$scratch/pupil.err"
 "${teacher[@]}" "$vzadmin" password set "$class" OWL
 "$vzadmin" show "$class" | grep -q '^Teacher password: set$' || fail "the teacher's password was not kept"
+# The desk now asks for it first; not given, it opens nothing.
+desk teacher 60002 "$scratch/home-60002" "${teacher[@]}"
+desk_said "Asked: Teacher password"
+grep -q '^Closed: .*needs the teacher password' "$scratch/desk.out" ||
+    fail "the desk opened the class without its password"
 
 echo "== A configuration naming a folder that is not there"
 printf '# a scratch class\nclass-folder = %s/nowhere\n' "$scratch" >"$VZ_STORY_BOOKS_CONF"
@@ -137,5 +191,9 @@ grep -qF "line 2: the class folder $scratch/nowhere does not exist." "$scratch/m
     fail "blendwise did not name the file and line: $(cat "$scratch/missing.err")"
 [ ! -s "$scratch/missing.out" ] || fail "blendwise played without its class"
 grep -F 'Blendwise:' "$scratch/missing.err"
+# The desk, for an account that has opened no class before, says the same.
+desk "new account" 60003 "$scratch/home-60003" setpriv --reuid=60003 --regid=60003 --clear-groups
+grep -qF "Closed: $VZ_STORY_BOOKS_CONF, line 2: the class folder $scratch/nowhere does not exist." "$scratch/desk.out" ||
+    fail "vzteacher did not name the file and line"
 
 echo "Package check passed in $((SECONDS - started)) s."

@@ -12,8 +12,7 @@ QString defaultClassFolder()
 {
     // As the games do: the folder the program was installed in when it holds
     // a class, else the class folder the installed configuration names.
-    const ProgramFolders folders =
-        chooseProgramFolders(QCoreApplication::applicationDirPath(), installConfigFile());
+    const ProgramFolders folders = chooseProgramFolders(QCoreApplication::applicationDirPath(), installConfigFile());
     return holdsClass(folders.programDir) ? folders.programDir : QString();
 }
 

@@ -16,10 +16,11 @@ class QTabWidget;
 namespace vz {
 
 class ClassPage;
+class HardPage;
 class ReadingPage;
 
-// The Teacher's Desk: the class page and the reading-time page over one
-// class folder, opened behind the teacher password. It reads the folder's
+// The Teacher's Desk: the class page, the reading-time page and the page of
+// what the children found hard, over one class folder, opened behind the teacher password. It reads the folder's
 // files through the installation and writes them only through it, one
 // writer at a time; a write that finds the folder busy waits and tries
 // again.
@@ -54,6 +55,7 @@ public:
 
     ClassPage *classPage() const { return m_classPage; }
     ReadingPage *readingPage() const { return m_readingPage; }
+    HardPage *hardPage() const { return m_hardPage; }
 
 Q_SIGNALS:
     void filesChanged();
@@ -74,6 +76,7 @@ private:
     QLabel *m_folderLabel;
     ClassPage *m_classPage;
     ReadingPage *m_readingPage;
+    HardPage *m_hardPage;
     QList<QAction *> m_folderActions;
 };
 

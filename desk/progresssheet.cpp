@@ -58,10 +58,10 @@ struct Sheet {
         p.drawText(box, flags | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(f).elidedText(s, Qt::ElideRight, box.width()));
     }
-    void rule(double at, const QColor &c = Rule)
+    void rule(double at, const QColor &c = Rule, double left = Margin, double right = PageWidth - Margin)
     {
         p.setPen(QPen(c, 0.75));
-        p.drawLine(QPointF(Margin, at), QPointF(PageWidth - Margin, at));
+        p.drawLine(QPointF(left, at), QPointF(right, at));
     }
 
     void header(const QString &kicker, const QString &title, const SheetRequest &r)
@@ -91,14 +91,17 @@ struct Sheet {
         y += 64 + 26;
     }
 
-    void heading(const QString &s)
+    void heading(const QString &s, double left = Margin, double width = PageWidth - 2 * Margin)
     {
-        text(QRectF(Margin, y, PageWidth - 2 * Margin, 18), s, font(13, true), Ink);
+        text(QRectF(left, y, width, 18), s, font(13, true), Ink);
         y += 22;
     }
 
-    // Bars of minutes per week, each labelled with its figure.
-    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &minutes, double height)
+    // Bars of a figure per week (minutes, or a per cent when percent is
+    // set), each labelled with its figure; a week with nothing to show
+    // (absent) has no bar.
+    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &minutes, double height,
+                   bool percent = false, const std::vector<bool> &absent = {})
     {
         const QRectF area(Margin + 28, y, PageWidth - 2 * Margin - 28, height - 20);
         const int most = std::max(1, minutes.empty() ? 1 : *std::max_element(minutes.begin(), minutes.end()));
@@ -109,12 +112,15 @@ struct Sheet {
             if (most / round <= 4)
                 break;
         }
-        const double top = std::ceil(most / step) * step;
+        if (percent)
+            step = 25;
+        const double top = percent ? 100 : std::ceil(most / step) * step;
         for (double v = 0; v <= top + 0.5; v += step) {
             const double at = area.bottom() - v / top * area.height();
             p.setPen(QPen(Rule, 0.5));
             p.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
-            text(QRectF(Margin - 4, at - 7, 28, 14), QString::number(int(v)), font(8), Muted, Qt::AlignRight);
+            text(QRectF(Margin - 4, at - 7, 28, 14), QString::number(int(v)) + (percent ? u"%"_s : QString()), font(8),
+                 Muted, Qt::AlignRight);
         }
         const size_t n = std::max<size_t>(1, weeks.size());
         const double slot = area.width() / double(n);
@@ -125,10 +131,12 @@ struct Sheet {
             const int v = i < minutes.size() ? minutes[i] : 0;
             const double h = v / top * area.height();
             const double x = area.left() + slot * double(i) + (slot - barWidth) / 2;
-            p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
-            if (v > 0 && slot >= 18)
-                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12), QString::number(v), font(8, true), Ink,
-                     Qt::AlignHCenter);
+            const bool shown = i >= absent.size() || !absent[i];
+            if (shown)
+                p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
+            if (shown && (v > 0 || percent) && slot >= 18)
+                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12),
+                     QString::number(v) + (percent ? u"%"_s : QString()), font(8, true), Ink, Qt::AlignHCenter);
             if (i % every == 0)
                 text(QRectF(area.left() + slot * double(i) - 10, area.bottom() + 4, slot + 20, 12), shortDate(weeks[i]),
                      font(8), Muted, Qt::AlignHCenter);
@@ -136,29 +144,36 @@ struct Sheet {
         y += height + 14;
     }
 
-    // A table: the first column takes what the others leave.
+    // A table: the first column takes what the others leave. Figures are
+    // set right, text (the first column, and those textColumns names) left.
     void table(const QStringList &headers, const std::vector<QStringList> &rows, double rowHeight,
-               const std::vector<double> &widths, const QStringList &tail = {})
+               const std::vector<double> &widths, const QStringList &tail = {}, double left = Margin,
+               const std::vector<int> &textColumns = {})
     {
+        double width = 0;
+        for (double w : widths)
+            width += w;
         const auto rowAt = [&](const QStringList &cells, bool bold, const QColor &c) {
-            double x = Margin;
+            double x = left;
             for (qsizetype i = 0; i < cells.size(); ++i) {
                 const double w = widths[size_t(i)];
+                const bool isText = i == 0
+                                    || std::find(textColumns.begin(), textColumns.end(), int(i)) != textColumns.end();
                 text(QRectF(x + 4, y, w - 8, rowHeight), cells[i], font(rowHeight >= 16 ? 10 : 9, bold), c,
-                     i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+                     isText ? Qt::AlignLeft : Qt::AlignRight);
                 x += w;
             }
             y += rowHeight;
         };
         rowAt(headers, true, Muted);
-        rule(y, Muted);
+        rule(y, Muted, left, left + width);
         for (size_t r = 0; r < rows.size(); ++r) {
             if (r % 2 == 1)
-                p.fillRect(QRectF(Margin, y, PageWidth - 2 * Margin, rowHeight), QColor(0xf6, 0xf8, 0xfa));
+                p.fillRect(QRectF(left, y, width, rowHeight), QColor(0xf6, 0xf8, 0xfa));
             rowAt(rows[r], false, Ink);
         }
         if (!tail.isEmpty()) {
-            rule(y, Muted);
+            rule(y, Muted, left, left + width);
             rowAt(tail, true, Ink);
         }
         y += 10;
@@ -299,6 +314,87 @@ void paintClassSheet(QPainter &painter, const QRectF &page, const SheetRequest &
     painter.restore();
 }
 
+void paintHardSheet(QPainter &painter, const QRectF &page, const SheetRequest &request, const HardFigures &f)
+{
+    begin(painter, page);
+    Sheet s{painter};
+    s.header(u"Found hard"_s, f.child.isEmpty() ? u"The class"_s : f.child, request);
+    const int bad = f.badStarts, wrong = f.wrongChoices;
+    s.tiles({{QString::number(f.questions), f.questions == 1 ? u"question answered"_s : u"questions answered"_s},
+             {u"%1%"_s.arg(percent(f.firstTry, f.questions)), u"right at the first try"_s},
+             {QString::number(bad), bad == 1 ? u"start that made no word"_s : u"starts that made no word"_s},
+             {QString::number(wrong), wrong == 1 ? u"wrong choice"_s : u"wrong choices"_s}});
+
+    s.heading(u"Right at the first try, each week"_s);
+    std::vector<int> shares;
+    std::vector<bool> none;
+    std::vector<QDate> weeks;
+    for (const WeekFirstTry &w : f.weeks) {
+        weeks.push_back(w.week);
+        shares.push_back(percent(w.firstTry, w.questions));
+        none.push_back(w.questions == 0);
+    }
+    s.weekChart(weeks, shares, 120, true, none);
+
+    const double width = PageWidth - 2 * Margin;
+    const double gap = 16;
+    const double half = (width - gap) / 2;
+    const auto listOf = [](const QStringList &details) { return details.join(u", "_s); };
+    // A table of three columns (the last one text) under its title.
+    struct Column {
+        QString title;
+        QStringList headers;
+        std::vector<QStringList> rows;
+        std::vector<double> shares{0.34, 0.18, 0.48};
+    };
+    // Two tables side by side, each at most rows long; y ends below the longer.
+    const auto pair = [&](Column leftColumn, Column rightColumn, size_t rows) {
+        const double top = s.y;
+        const auto draw = [&](double left, Column &c) {
+            s.y = top;
+            s.heading(c.title, left, half);
+            if (c.rows.size() > rows) {
+                const size_t more = c.rows.size() - rows + 1;
+                c.rows.resize(rows - 1);
+                c.rows.push_back({u"and %1 more"_s.arg(more), QString(), QString()});
+            }
+            if (c.rows.empty())
+                c.rows.push_back({u"Nothing in this period"_s, QString(), QString()});
+            s.table(c.headers, c.rows, 16, {half * c.shares[0], half * c.shares[1], half * c.shares[2]}, {}, left, {2});
+            return s.y;
+        };
+        const double a = draw(Margin, leftColumn);
+        const double b = draw(Margin + half + gap, rightColumn);
+        s.y = std::max(a, b) + 4;
+    };
+    std::vector<QStringList> endings, words, sentences, stories;
+    for (const HardThing &t : f.endings)
+        endings.push_back({u"-"_s + t.text, QString::number(t.times), listOf(t.details)});
+    for (const HardThing &t : f.words)
+        words.push_back({t.text, QString::number(t.times), listOf(t.details)});
+    for (const HardThing &t : f.sentenceEndings)
+        sentences.push_back({t.text, QString::number(t.times), listOf(t.details)});
+    for (const StoryFirstTry &st : f.stories)
+        stories.push_back({st.title, u"%1 of %2"_s.arg(st.firstTry).arg(st.questions), st.program});
+    pair({u"Word endings: starts that made no word"_s, {u"Ending"_s, u"Times"_s, u"Non-words made"_s}, endings},
+         {u"Missing words chosen wrongly"_s, {u"Word"_s, u"Times"_s, u"Chosen instead"_s}, words}, 6);
+    const double room = PageHeight - Margin - 24 - s.y - 22 - 16 - 10;
+    const size_t rows = size_t(std::clamp(room / 16, 2.0, 14.0));
+    pair({u"Sentence endings that fooled"_s,
+          {u"Ending chosen"_s, u"Times"_s, u"For the start"_s},
+          sentences,
+          {0.42, 0.14, 0.44}},
+         {u"Right at the first try, by story"_s, {u"Story"_s, u"First try"_s, u"Game"_s}, stories, {0.56, 0.22, 0.22}},
+         rows);
+    if (f.notWritten > 0)
+        s.text(
+            QRectF(Margin, PageHeight - Margin - 16, width, 14),
+            u"The games could not write %1 records of this period: they are not in these figures."_s.arg(f.notWritten),
+            font(9), Muted);
+    s.footer(request);
+    painter.restore();
+}
+
 bool paintSheets(QPagedPaintDevice &device, const SheetRequest &request, QString *problem)
 {
     for (const QString &name : request.children)
@@ -314,12 +410,23 @@ bool paintSheets(QPagedPaintDevice &device, const SheetRequest &request, QString
         return false;
     }
     const QRectF page(0, 0, device.width(), device.height());
-    if (request.children.isEmpty())
+    // The page of what was found hard, when there is something to show.
+    const auto hardPage = [&](const QString &child) {
+        const HardFigures figures = hardFigures(request.progress, child, request.report.period);
+        if (figures.questions == 0 && figures.notWritten == 0)
+            return;
+        device.newPage();
+        paintHardSheet(painter, page, request, figures);
+    };
+    if (request.children.isEmpty()) {
         paintClassSheet(painter, page, request);
+        hardPage({});
+    }
     for (qsizetype i = 0; i < request.children.size(); ++i) {
         if (i > 0)
             device.newPage();
         paintChildSheet(painter, page, request, *request.report.child(request.children[i]));
+        hardPage(request.children[i]);
     }
     return true;
 }

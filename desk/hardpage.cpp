@@ -93,7 +93,7 @@ QGroupBox *box(const QString &title, QTableWidget *t, QWidget *parent)
 
 QString fileName(const QString &path)
 {
-    return QFileInfo(path).fileName();
+    return QFileInfo(nativePath(path)).fileName();
 }
 
 } // namespace
@@ -301,8 +301,9 @@ void HardPage::fill()
         rows.push_back({t.text, QString::number(t.times), QString::number(t.questions), list(t.details)});
     setRows(m_words, rows, u"No missing word was chosen wrongly in this period."_s);
     rows.clear();
+    // Sentence starts have commas of their own.
     for (const HardThing &t : f.sentenceEndings)
-        rows.push_back({t.text, QString::number(t.times), QString::number(t.questions), list(t.details)});
+        rows.push_back({t.text, QString::number(t.times), QString::number(t.questions), t.details.join(u" \u00b7 "_s)});
     setRows(m_sentences, rows, u"No sentence ending fooled anyone in this period."_s);
     rows.clear();
     for (const StoryFirstTry &s : f.stories)

@@ -322,7 +322,7 @@ void paintHardSheet(QPainter &painter, const QRectF &page, const SheetRequest &r
     const int bad = f.badStarts, wrong = f.wrongChoices;
     s.tiles({{QString::number(f.questions), f.questions == 1 ? u"question answered"_s : u"questions answered"_s},
              {u"%1%"_s.arg(percent(f.firstTry, f.questions)), u"right at the first try"_s},
-             {QString::number(bad), bad == 1 ? u"start that made no word"_s : u"starts that made no word"_s},
+             {QString::number(bad), bad == 1 ? u"non-word made"_s : u"non-words made"_s},
              {QString::number(wrong), wrong == 1 ? u"wrong choice"_s : u"wrong choices"_s}});
 
     s.heading(u"Right at the first try, each week"_s);
@@ -372,20 +372,20 @@ void paintHardSheet(QPainter &painter, const QRectF &page, const SheetRequest &r
         endings.push_back({u"-"_s + t.text, QString::number(t.times), listOf(t.details)});
     for (const HardThing &t : f.words)
         words.push_back({t.text, QString::number(t.times), listOf(t.details)});
+    // Sentence starts have commas of their own.
     for (const HardThing &t : f.sentenceEndings)
-        sentences.push_back({t.text, QString::number(t.times), listOf(t.details)});
+        sentences.push_back({t.text, QString::number(t.times), t.details.join(u" \u00b7 "_s)});
     for (const StoryFirstTry &st : f.stories)
         stories.push_back({st.title, u"%1 of %2"_s.arg(st.firstTry).arg(st.questions), st.program});
-    pair({u"Word endings: starts that made no word"_s, {u"Ending"_s, u"Times"_s, u"Non-words made"_s}, endings},
+    pair({u"Word endings that made non-words"_s, {u"Ending"_s, u"Times"_s, u"Non-words"_s}, endings},
          {u"Missing words chosen wrongly"_s, {u"Word"_s, u"Times"_s, u"Chosen instead"_s}, words}, 6);
     const double room = PageHeight - Margin - 24 - s.y - 22 - 16 - 10;
     const size_t rows = size_t(std::clamp(room / 16, 2.0, 14.0));
     pair({u"Sentence endings that fooled"_s,
           {u"Ending chosen"_s, u"Times"_s, u"For the start"_s},
           sentences,
-          {0.42, 0.14, 0.44}},
-         {u"Right at the first try, by story"_s, {u"Story"_s, u"First try"_s, u"Game"_s}, stories, {0.56, 0.22, 0.22}},
-         rows);
+          {0.38, 0.18, 0.44}},
+         {u"First try, story by story"_s, {u"Story"_s, u"First try"_s, u"Game"_s}, stories, {0.44, 0.26, 0.3}}, rows);
     if (f.notWritten > 0)
         s.text(
             QRectF(Margin, PageHeight - Margin - 16, width, 14),

@@ -728,7 +728,7 @@ int cmdProgress(QStringList args)
     if (json) {
         QJsonArray files, each;
         for (const ProgressFileState &state : book.files)
-            files.append(QJsonObject{{u"file"_s, QFileInfo(state.source).fileName()},
+            files.append(QJsonObject{{u"file"_s, QFileInfo(nativePath(state.source)).fileName()},
                                      {u"records"_s, state.records},
                                      {u"damagedLines"_s, state.damaged},
                                      {u"unfinishedLines"_s, state.unfinished},
@@ -746,7 +746,7 @@ int cmdProgress(QStringList args)
     } else {
         bytes = csvRow({u"Child"_s, u"Program"_s, u"Figure"_s, u"Item"_s, u"Count"_s, u"Out of"_s, u"Detail"_s});
         for (const ProgressFileState &state : book.files) {
-            const QString name = QFileInfo(state.source).fileName();
+            const QString name = QFileInfo(nativePath(state.source)).fileName();
             bytes += csvRow({{}, {}, u"records"_s, name, QString::number(state.records), {}, {}});
             bytes += csvRow({{}, {}, u"damaged lines"_s, name, QString::number(state.damaged), {}, {}});
             if (state.unfinished > 0)

@@ -1,6 +1,7 @@
 #include "classpage.h"
 #include "deskfixture.h"
 #include "deskwindow.h"
+#include "hardpage.h"
 #include "readingpage.h"
 
 #include <QAbstractItemView>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void archiveFromTheDesk();
     void busyFolderIsWaitedFor();
     void everyControlHasAName();
+    void foundHardPage();
+    void deletingAChildsRecords();
+    void progressFileIsMadeForThePupils();
 };
 
 namespace {
@@ -625,6 +629,131 @@ void TestDesk::everyControlHasAName()
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u", "_s)));
     QVERIFY(controls > 25); // both pages' controls were looked at
+}
+
+namespace {
+
+// From the class page to the page of what was found hard, by the keys.
+HardPage *showHardPage(QWidget *window)
+{
+    QTabBar *tabs = named<QTabBar>(window, u"qt_tabwidget_tabbar"_s);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    auto *page = named<HardPage>(window, u"hardPage"_s);
+    if (!page->isVisible())
+        qWarning("the Found hard page is not shown");
+    return page;
+}
+
+QStringList rowsOf(QTableWidget *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestDesk::foundHardPage()
+{
+    Desk desk([](ClassFolder &f) { f.progress = fixtureProgress(); });
+    QVERIFY(desk.open());
+    HardPage *page = showHardPage(desk.w());
+    QVERIFY(page->isVisible());
+    // This school year, for the class.
+    QCOMPARE(page->period().from, QDate(2025, 8, 1));
+    QCOMPARE(named<QLabel>(desk.w(), u"hardSummary"_s)->text(),
+             u"The class answered 7 questions from 1 August 2025 to 20 March 2026: 3 right at the first try (43%), 3 "
+             "starts that made no word, 3 wrong choices. The games could not write 2 more."_s);
+    const QString notes = named<QLabel>(desk.w(), u"hardProblems"_s)->text();
+    QVERIFY2(notes.contains(u"PROGRESS-2025-2026.CSV has 1 line that is not a record"_s), qPrintable(notes));
+    QVERIFY2(notes.contains(u"could not write 2 records"_s), qPrintable(notes));
+    QCOMPARE(rowsOf(page->endingsTable()), QStringList{u"-ot|3|3|zot"_s});
+    QCOMPARE(rowsOf(page->wordsTable()), QStringList{u"hot|1|3|pot"_s});
+    QCOMPARE(rowsOf(page->sentencesTable()), QStringList{u"hat, said Meg.|2|3|Sam had a big \u00b7 Meg ran to the"_s});
+    QCOMPARE(rowsOf(page->storiesTable()), (QStringList{u"49 Meg and the Big Ship|Blendwise|2|4|50%"_s,
+                                                        u"49 Meg and the Big Ship|Sentences|1|3|33%"_s}));
+    // The chart's bars and the table beside it: a week each, from the
+    // school year's first Monday.
+    auto *series = qobject_cast<QBarSeries *>(page->chart()->series().value(0));
+    QVERIFY(series);
+    QBarSet *bars = series->barSets().value(0);
+    QCOMPARE(bars->count(), 34);
+    QCOMPARE(page->weeksTable()->rowCount(), 34);
+    QCOMPARE(QList<qreal>({bars->at(31), bars->at(32), bars->at(33)}), (QList<qreal>{40, 50, 0}));
+    QCOMPARE(rowsOf(page->weeksTable()).mid(31),
+             (QStringList{u"2 Mar 2026|5|2|40%|5"_s, u"9 Mar 2026|2|1|50%|1"_s, u"16 Mar 2026|0|0|-|0"_s}));
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled()); // the class's
+
+    // Ann, from the keyboard; then the last four weeks.
+    QComboBox *who = named<QComboBox>(desk.w(), u"hardWho"_s);
+    who->setFocus();
+    QTest::keyClick(who, Qt::Key_Down);
+    QCOMPARE(page->child(), u"Ann"_s);
+    QComboBox *period = named<QComboBox>(desk.w(), u"hardPeriod"_s);
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Up);
+    QCOMPARE(page->period().from, QDate(2026, 2, 23));
+    QVERIFY(
+        named<QLabel>(desk.w(), u"hardSummary"_s)->text().startsWith(u"Ann answered 4 questions from 23 February"_s));
+    QCOMPARE(rowsOf(page->sentencesTable()), QStringList{u"hat, said Meg.|1|1|Sam had a big"_s});
+    QCOMPARE(page->weeksTable()->rowCount(), 4);
+    QVERIFY(named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+    // Dan has read nothing.
+    QTest::keyClick(who, Qt::Key_Down);
+    QTest::keyClick(who, Qt::Key_Down);
+    QCOMPARE(page->child(), u"Dan"_s);
+    QCOMPARE(rowsOf(page->endingsTable()), QStringList{u"No start made a non-word in this period.|||"_s});
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+}
+
+void TestDesk::deletingAChildsRecords()
+{
+    Desk desk([](ClassFolder &f) { f.progress = fixtureProgress(); });
+    QVERIFY(desk.open());
+    HardPage *page = showHardPage(desk.w());
+    named<QComboBox>(desk.w(), u"hardWho"_s)->setCurrentIndex(1);
+    QCOMPARE(page->child(), u"Ann"_s);
+    // Asked first, with the count; "No" changes nothing.
+    QString asked, told;
+    answerMessage(asked, QMessageBox::No);
+    click(desk.w(), u"deleteRecords"_s);
+    QVERIFY2(asked.startsWith(u"Delete all 4 progress records of Ann? They are taken out of "
+                              "PROGRESS-2025-2026.CSV for good."_s),
+             qPrintable(asked));
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), fixtureProgress());
+    whenModal([&](QWidget *w) {
+        answerMessage(told);
+        QTest::mouseClick(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    click(desk.w(), u"deleteRecords"_s);
+    QCOMPARE(told, u"4 of Ann's records were deleted."_s);
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressWithoutChild(fixtureProgress(), u"Ann"_s));
+    QVERIFY(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s).contains("Certificate printed for Ann\r\n"));
+    QCOMPARE(page->child(), u"Ann"_s);
+    QCOMPARE(page->figures().questions, 0);
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+    // The log keeps her reading time.
+    QCOMPARE(desk.folder.logOnDisk(), desk.folder.logText);
+}
+
+void TestDesk::progressFileIsMadeForThePupils()
+{
+    Desk desk;
+    QVERIFY(!QFile::exists(desk.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
+    QVERIFY(desk.open());
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressHeader());
+    QVERIFY(named<QLabel>(desk.w(), u"hardProblems"_s)->text().isEmpty());
+    Desk off([](ClassFolder &f) { f.global.TrackingOn = 0; });
+    QVERIFY(off.open());
+    QVERIFY(!QFile::exists(off.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
+    QVERIFY(named<QLabel>(off.w(), u"hardProblems"_s)->text().startsWith(u"Tracking is off"_s));
 }
 
 QTEST_MAIN(TestDesk)

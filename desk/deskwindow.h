@@ -20,10 +20,10 @@ class HardPage;
 class ReadingPage;
 
 // The Teacher's Desk: the class page, the reading-time page and the page of
-// what the children found hard, over one class folder, opened behind the teacher password. It reads the folder's
-// files through the installation and writes them only through it, one
-// writer at a time; a write that finds the folder busy waits and tries
-// again.
+// what the children found hard, over one class folder, opened behind the
+// teacher password. It reads the folder's files through the installation
+// and writes them only through it, one writer at a time; a write that finds
+// the folder busy waits and tries again.
 class DeskWindow : public QMainWindow {
     Q_OBJECT
 

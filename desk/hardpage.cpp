@@ -4,9 +4,8 @@
 #include "deskwindow.h"
 #include "files.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -20,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -58,6 +58,16 @@ QTableWidgetItem *cell(const QString &text, bool figure = false)
     return item;
 }
 
+// Columns as wide as their contents, and the last one to the table's edge:
+// resizing to contents leaves the last column narrow until the stretch is
+// set afresh.
+void fitColumns(QTableWidget *t)
+{
+    t->resizeColumnsToContents();
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+}
+
 // Rows of text and figures; a line saying so when there are none.
 void setRows(QTableWidget *t, const std::vector<QStringList> &rows, const QString &none)
 {
@@ -78,8 +88,7 @@ void setRows(QTableWidget *t, const std::vector<QStringList> &rows, const QStrin
             text.toInt(&number);
             t->setItem(r, c, cell(text, number && c > 0));
         }
-    t->resizeColumnsToContents();
-    t->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(t);
 }
 
 QGroupBox *box(const QString &title, QTableWidget *t, QWidget *parent)
@@ -166,14 +175,14 @@ HardPage::HardPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m_desk(
     chartLayout->setContentsMargins(0, 0, 0, 0);
     m_chartView = new QChartView(new QChart, chartRow);
     m_chartView->setObjectName(u"hardChart"_s);
-    m_chartView->setAccessibleName(u"Chart of questions right at the first try each week"_s);
+    m_chartView->setAccessibleName(u"Chart of questions each week, right at the first try and after a mistake"_s);
     m_chartView->setAccessibleDescription(u"The table beside the chart holds the same figures."_s);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setMinimumHeight(220);
-    chartLayout->addWidget(m_chartView, 3);
-    m_weeks = table(u"hardWeeks"_s, u"Questions right at the first try each week, as a table"_s,
+    chartLayout->addWidget(m_chartView, 2);
+    m_weeks = table(u"hardWeeks"_s, u"Questions each week, as a table"_s,
                     {u"Week of"_s, u"Questions"_s, u"First try"_s, u"Share"_s, u"Mistakes"_s}, chartRow);
-    chartLayout->addWidget(m_weeks, 2);
+    chartLayout->addWidget(m_weeks, 1);
     split->addWidget(grid);
     split->addWidget(chartRow);
     split->setStretchFactor(0, 3);
@@ -311,11 +320,16 @@ void HardPage::fill()
                         QString::number(percent(s.firstTry, s.questions)) + u'%'});
     setRows(m_stories, rows, u"No questions answered in this period."_s);
 
-    m_weeks->clearContents();
-    m_weeks->clearSpans();
-    m_weeks->setRowCount(int(f.weeks.size()));
-    for (int r = 0; r < int(f.weeks.size()); ++r) {
-        const WeekFirstTry &w = f.weeks[size_t(r)];
+    m_shownWeeks = weeksFromFirstQuestion(f.weeks);
+    if (m_shownWeeks.empty()) {
+        setRows(m_weeks, {}, u"No questions answered in this period."_s);
+    } else {
+        m_weeks->clearContents();
+        m_weeks->clearSpans();
+        m_weeks->setRowCount(int(m_shownWeeks.size()));
+    }
+    for (int r = 0; r < int(m_shownWeeks.size()); ++r) {
+        const WeekFirstTry &w = m_shownWeeks[size_t(r)];
         m_weeks->setItem(r, 0, cell(l.toString(w.week, u"d MMM yyyy"_s)));
         m_weeks->setItem(r, 1, cell(QString::number(w.questions), true));
         m_weeks->setItem(r, 2, cell(QString::number(w.firstTry), true));
@@ -323,37 +337,57 @@ void HardPage::fill()
                          cell(w.questions ? QString::number(percent(w.firstTry, w.questions)) + u'%' : u"-"_s, true));
         m_weeks->setItem(r, 4, cell(QString::number(w.mistakes), true));
     }
-    m_weeks->resizeColumnsToContents();
-    m_weeks->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(m_weeks);
     fillChart();
 }
 
 void HardPage::fillChart()
 {
+    // Each week's questions: those right at the first try, then the rest.
     auto *chart = new QChart;
-    chart->setTitle(u"Right at the first try, each week"_s);
+    chart->setTitle(u"Questions each week"_s);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->legend()->setVisible(false);
-    auto *series = new QBarSeries;
-    auto *set = new QBarSet(u"First try"_s);
-    set->setColor(QColor(0x4f, 0x9a, 0x6b));
-    set->setBorderColor(Qt::transparent);
-    QStringList weeks;
-    for (const WeekFirstTry &w : m_figures.weeks) {
-        weeks << english().toString(w.week, u"d MMM"_s);
-        set->append(percent(w.firstTry, w.questions));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto *series = new QStackedBarSeries;
+    auto *first = new QBarSet(u"Right at the first try"_s);
+    first->setColor(QColor(0x4f, 0x9a, 0x6b));
+    auto *later = new QBarSet(u"After a mistake"_s);
+    later->setColor(QColor(0xe3, 0xb0, 0x6b));
+    int most = 0;
+    for (const WeekFirstTry &w : m_shownWeeks) {
+        first->append(w.firstTry);
+        later->append(w.questions - w.firstTry);
+        most = std::max(most, w.questions);
     }
-    series->append(set);
+    for (QBarSet *set : {first, later}) {
+        set->setBorderColor(Qt::transparent);
+        series->append(set);
+    }
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(weeks);
-    x->setTitleText(u"Week starting"_s);
+    // The weeks named by their month: a school year's dates would not fit
+    // under the bars (the table beside has each week's date).
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    x->setRange(-0.5, std::max<double>(0.5, double(m_shownWeeks.size()) - 0.5));
+    // A month's last week ends its range; past a year the months repeat,
+    // and are named with the year.
+    std::vector<std::pair<QDate, double>> ends;
+    for (size_t i = 0; i < m_shownWeeks.size(); ++i)
+        if (i + 1 == m_shownWeeks.size() || m_shownWeeks[i + 1].week.month() != m_shownWeeks[i].week.month())
+            ends.push_back({m_shownWeeks[i].week, double(i) + 0.5});
+    QStringList months;
+    for (const auto &[week, end] : ends)
+        months << english().toString(week, u"MMM"_s);
+    const bool years = months.removeDuplicates() > 0;
+    for (const auto &[week, end] : ends)
+        x->append(english().toString(week, years ? u"MMM yyyy"_s : u"MMM"_s), end);
+    x->setTitleText(u"Weeks, by month"_s);
     auto *y = new QValueAxis;
-    y->setRange(0, 100);
-    y->setTickCount(5);
-    y->setLabelFormat(u"%d%%"_s);
-    y->setTitleText(u"Questions right at the first try"_s);
+    y->setRange(0, std::max(10, (most + 9) / 10 * 10));
+    y->setLabelFormat(u"%d"_s);
+    y->setTitleText(u"Questions"_s);
+    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -372,10 +406,14 @@ void HardPage::deleteChildRecords()
     QStringList files;
     for (const ProgressFileState &state : m_book.files)
         files << fileName(state.source);
-    const QString count = records == 1 ? u"the one progress record"_s : u"all %1 progress records"_s.arg(records);
+    // A child may have no records left, only lines saying some were lost.
+    const QString what = records == 0   ? u"the lines saying that some of %1's records could not be written"_s.arg(who)
+                         : records == 1 ? u"the one progress record of %1"_s.arg(who)
+                                        : u"all %1 progress records of %2"_s.arg(records).arg(who);
     const QString question =
-        u"Delete %1 of %2? They are taken out of %3 for good.\n\n%2's reading time in the log stays, and so do "
-        "lines of the files that the desk cannot read."_s.arg(count, who, files.join(u", "_s));
+        u"Delete %1? %2 taken out of %3 for good.\n\n%4's reading time in the log stays, and so do lines of "
+        "the files that the desk cannot read."_s.arg(what, records == 1 ? u"It is"_s : u"They are"_s,
+                                                     files.join(u", "_s), who);
     if (QMessageBox::question(this, u"Delete %1's records"_s.arg(who), question) != QMessageBox::Yes)
         return;
     ProgressDeletion deletion;
@@ -389,9 +427,12 @@ void HardPage::deleteChildRecords()
             u"%1 could not be rewritten, so %2's records are still in %3."_s.arg(
                 deletion.notChanged.join(u", "_s), who, deletion.notChanged.size() == 1 ? u"it"_s : u"them"_s));
     else if (deletion.result == UpdateResult::Written)
-        QMessageBox::information(this, u"Delete %1's records"_s.arg(who),
-                                 u"%1 of %2's records %3 deleted."_s.arg(QString::number(deletion.removed), who,
-                                                                         deletion.removed == 1 ? u"was"_s : u"were"_s));
+        QMessageBox::information(
+            this, u"Delete %1's records"_s.arg(who),
+            deletion.removed == 0
+                ? u"The lines about %1's records that could not be written were deleted."_s.arg(who)
+                : u"%1 of %2's records %3 deleted."_s.arg(QString::number(deletion.removed), who,
+                                                          deletion.removed == 1 ? u"was"_s : u"were"_s));
 }
 
 } // namespace vz

@@ -18,8 +18,9 @@ class DeskWindow;
 // Found hard: from the progress files, for a child or the class and a
 // period, the word endings and missing words that went wrong most often,
 // the sentence endings that fooled them, first-try success by story, and
-// first-try success week by week in a chart with the same figures in a
-// table beside it. A child's records can be deleted from here.
+// week by week the questions right at the first try and the rest, in a
+// chart with the same figures in a table beside it. A child's records can
+// be deleted from here.
 class HardPage : public QWidget {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ private:
     DeskWindow &m_desk;
     ProgressBook m_book;
     HardFigures m_figures;
+    std::vector<WeekFirstTry> m_shownWeeks;
     Period m_period;
     QComboBox *m_who;
     QComboBox *m_preset;

@@ -162,6 +162,12 @@ HardFigures hardFigures(const ProgressBook &book, const QString &child, const Pe
     return f;
 }
 
+std::vector<WeekFirstTry> weeksFromFirstQuestion(const std::vector<WeekFirstTry> &weeks)
+{
+    const auto first = std::find_if(weeks.begin(), weeks.end(), [](const WeekFirstTry &w) { return w.questions > 0; });
+    return {first, weeks.end()};
+}
+
 Period wholeProgress(const ProgressBook &book, const QDate &today)
 {
     QDate first = today, last = today;

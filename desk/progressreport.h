@@ -84,6 +84,10 @@ struct HardFigures {
 // child: empty for the whole class.
 HardFigures hardFigures(const ProgressBook &book, const QString &child, const Period &period);
 
+// The weeks from the first with a question on, as the desk and the sheet
+// chart them: a school year starts with the summer holiday.
+std::vector<WeekFirstTry> weeksFromFirstQuestion(const std::vector<WeekFirstTry> &weeks);
+
 // The span of the records, up to today at least.
 Period wholeProgress(const ProgressBook &book, const QDate &today);
 

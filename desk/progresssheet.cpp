@@ -27,6 +27,9 @@ const QColor Muted(0x5b, 0x67, 0x70);
 const QColor Rule(0xd5, 0xdc, 0xe2);
 const QColor Band(0xee, 0xf4, 0xf7);
 const QColor Bar(0x2f, 0x6f, 0x8f);
+// The found-hard chart's, as the desk shows it.
+const QColor FirstTry(0x4f, 0x9a, 0x6b);
+const QColor Later(0xe3, 0xb0, 0x6b);
 
 QFont font(int size, bool bold = false)
 {
@@ -97,30 +100,31 @@ struct Sheet {
         y += 22;
     }
 
-    // Bars of a figure per week (minutes, or a per cent when percent is
-    // set), each labelled with its figure; a week with nothing to show
-    // (absent) has no bar.
-    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &minutes, double height,
-                   bool percent = false, const std::vector<bool> &absent = {})
+    // Bars of a figure per week, each labelled with its figure. Where
+    // firstPart is given, that much of each bar is drawn from the bottom in
+    // FirstTry and the rest in Later.
+    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &figures, double height,
+                   const std::vector<int> &firstPart = {})
     {
         const QRectF area(Margin + 28, y, PageWidth - 2 * Margin - 28, height - 20);
-        const int most = std::max(1, minutes.empty() ? 1 : *std::max_element(minutes.begin(), minutes.end()));
-        // A round step for the scale: 5, 10, 20, 50, 100... minutes.
-        double step = 5;
-        for (const double round : {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+        const int most = std::max(1, figures.empty() ? 1 : *std::max_element(figures.begin(), figures.end()));
+        // A round step for the scale: 5, 10, 20, 50, 100... minutes, and
+        // from 1 for counts of questions.
+        const double least = firstPart.empty() ? 5 : 1;
+        double step = least;
+        for (const double round : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+            if (round < least)
+                continue;
             step = round;
             if (most / round <= 4)
                 break;
         }
-        if (percent)
-            step = 25;
-        const double top = percent ? 100 : std::ceil(most / step) * step;
+        const double top = std::ceil(most / step) * step;
         for (double v = 0; v <= top + 0.5; v += step) {
             const double at = area.bottom() - v / top * area.height();
             p.setPen(QPen(Rule, 0.5));
             p.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
-            text(QRectF(Margin - 4, at - 7, 28, 14), QString::number(int(v)) + (percent ? u"%"_s : QString()), font(8),
-                 Muted, Qt::AlignRight);
+            text(QRectF(Margin - 4, at - 7, 28, 14), QString::number(int(v)), font(8), Muted, Qt::AlignRight);
         }
         const size_t n = std::max<size_t>(1, weeks.size());
         const double slot = area.width() / double(n);
@@ -128,20 +132,37 @@ struct Sheet {
         // Week labels thin out when there are many.
         const size_t every = std::max<size_t>(1, size_t(std::ceil(double(n) * 34.0 / area.width())));
         for (size_t i = 0; i < weeks.size(); ++i) {
-            const int v = i < minutes.size() ? minutes[i] : 0;
+            const int v = i < figures.size() ? figures[i] : 0;
             const double h = v / top * area.height();
             const double x = area.left() + slot * double(i) + (slot - barWidth) / 2;
-            const bool shown = i >= absent.size() || !absent[i];
-            if (shown)
+            if (firstPart.empty()) {
                 p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
-            if (shown && (v > 0 || percent) && slot >= 18)
-                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12),
-                     QString::number(v) + (percent ? u"%"_s : QString()), font(8, true), Ink, Qt::AlignHCenter);
+            } else {
+                const double first = (i < firstPart.size() ? firstPart[i] : 0) / top * area.height();
+                p.fillRect(QRectF(x, area.bottom() - first, barWidth, first), FirstTry);
+                p.fillRect(QRectF(x, area.bottom() - h, barWidth, h - first), Later);
+            }
+            if (v > 0 && slot >= 18)
+                text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12), QString::number(v), font(8, true), Ink,
+                     Qt::AlignHCenter);
             if (i % every == 0)
                 text(QRectF(area.left() + slot * double(i) - 10, area.bottom() + 4, slot + 20, 12), shortDate(weeks[i]),
                      font(8), Muted, Qt::AlignHCenter);
         }
         y += height + 14;
+    }
+
+    // A line of coloured squares and what they stand for.
+    void legend(const std::vector<std::pair<QColor, QString>> &keys)
+    {
+        double x = Margin + 28;
+        for (const auto &[colour, label] : keys) {
+            p.fillRect(QRectF(x, y + 3, 9, 9), colour);
+            const double w = QFontMetricsF(font(9)).horizontalAdvance(label) + 4;
+            text(QRectF(x + 14, y, w, 15), label, font(9), Muted);
+            x += 14 + w + 18;
+        }
+        y += 20;
     }
 
     // A table: the first column takes what the others leave. Figures are
@@ -325,16 +346,16 @@ void paintHardSheet(QPainter &painter, const QRectF &page, const SheetRequest &r
              {QString::number(bad), bad == 1 ? u"non-word made"_s : u"non-words made"_s},
              {QString::number(wrong), wrong == 1 ? u"wrong choice"_s : u"wrong choices"_s}});
 
-    s.heading(u"Right at the first try, each week"_s);
-    std::vector<int> shares;
-    std::vector<bool> none;
+    s.heading(u"Questions each week"_s);
     std::vector<QDate> weeks;
-    for (const WeekFirstTry &w : f.weeks) {
+    std::vector<int> questions, firstTry;
+    for (const WeekFirstTry &w : weeksFromFirstQuestion(f.weeks)) {
         weeks.push_back(w.week);
-        shares.push_back(percent(w.firstTry, w.questions));
-        none.push_back(w.questions == 0);
+        questions.push_back(w.questions);
+        firstTry.push_back(w.firstTry);
     }
-    s.weekChart(weeks, shares, 120, true, none);
+    s.weekChart(weeks, questions, 110, firstTry);
+    s.legend({{FirstTry, u"Right at the first try"_s}, {Later, u"After a mistake"_s}});
 
     const double width = PageWidth - 2 * Margin;
     const double gap = 16;

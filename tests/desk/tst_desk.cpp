@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStackedBarSeries>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -680,14 +682,22 @@ void TestDesk::foundHardPage()
     QCOMPARE(rowsOf(page->storiesTable()), (QStringList{u"49 Meg and the Big Ship|Blendwise|2|4|50%"_s,
                                                         u"49 Meg and the Big Ship|Sentences|1|3|33%"_s}));
     // The chart's bars and the table beside it: a week each, from the
-    // school year's first Monday.
-    auto *series = qobject_cast<QBarSeries *>(page->chart()->series().value(0));
+    // first with a question (the summer holiday left out).
+    auto *series = qobject_cast<QStackedBarSeries *>(page->chart()->series().value(0));
     QVERIFY(series);
-    QBarSet *bars = series->barSets().value(0);
-    QCOMPARE(bars->count(), 34);
-    QCOMPARE(page->weeksTable()->rowCount(), 34);
-    QCOMPARE(QList<qreal>({bars->at(31), bars->at(32), bars->at(33)}), (QList<qreal>{40, 50, 0}));
-    QCOMPARE(rowsOf(page->weeksTable()).mid(31),
+    QCOMPARE(series->count(), 2);
+    QStringList bars;
+    for (QBarSet *set : series->barSets()) {
+        QStringList values;
+        for (int i = 0; i < set->count(); ++i)
+            values << QString::number(set->at(i));
+        bars << set->label() + u": "_s + values.join(u' ');
+    }
+    QCOMPARE(bars, (QStringList{u"Right at the first try: 2 1 0"_s, u"After a mistake: 3 1 0"_s}));
+    auto *months = qobject_cast<QCategoryAxis *>(page->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(months);
+    QCOMPARE(months->categoriesLabels(), QStringList{u"Mar"_s});
+    QCOMPARE(rowsOf(page->weeksTable()),
              (QStringList{u"2 Mar 2026|5|2|40%|5"_s, u"9 Mar 2026|2|1|50%|1"_s, u"16 Mar 2026|0|0|-|0"_s}));
     QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled()); // the class's
 
@@ -703,7 +713,7 @@ void TestDesk::foundHardPage()
     QVERIFY(
         named<QLabel>(desk.w(), u"hardSummary"_s)->text().startsWith(u"Ann answered 4 questions from 23 February"_s));
     QCOMPARE(rowsOf(page->sentencesTable()), QStringList{u"hat, said Meg.|1|1|Sam had a big"_s});
-    QCOMPARE(page->weeksTable()->rowCount(), 4);
+    QCOMPARE(page->weeksTable()->rowCount(), 3); // from 2 March
     QVERIFY(named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
     // Dan has read nothing.
     QTest::keyClick(who, Qt::Key_Down);
@@ -741,6 +751,28 @@ void TestDesk::deletingAChildsRecords()
     QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
     // The log keeps her reading time.
     QCOMPARE(desk.folder.logOnDisk(), desk.folder.logText);
+
+    // A child with nothing left but a line saying that records were lost:
+    // that line names them too, and goes.
+    Desk lost([](ClassFolder &f) {
+        f.progress = progressHeader()
+                     + progressLossRow(QDateTime(QDate(2026, 3, 9), QTime(9, 0)), u"Eve"_s, BlendwiseProgram, 3);
+    });
+    QVERIFY(lost.open());
+    page = showHardPage(lost.w());
+    auto *who = named<QComboBox>(lost.w(), u"hardWho"_s);
+    who->setCurrentIndex(who->findData(u"Eve"_s));
+    QCOMPARE(page->child(), u"Eve"_s);
+    whenModal([&](QWidget *w) {
+        answerMessage(told);
+        asked = qobject_cast<QMessageBox *>(w)->text();
+        QTest::mouseClick(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    click(lost.w(), u"deleteRecords"_s);
+    QVERIFY2(asked.startsWith(u"Delete the lines saying that some of Eve's records could not be written? They are "_s),
+             qPrintable(asked));
+    QCOMPARE(told, u"The lines about Eve's records that could not be written were deleted."_s);
+    QCOMPARE(lost.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressHeader());
 }
 
 void TestDesk::progressFileIsMadeForThePupils()

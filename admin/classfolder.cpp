@@ -4,6 +4,7 @@
 
 #include "files.h"
 #include "installconfig.h"
+#include "progressfile.h"
 #include "sharedfile.h"
 
 #include <QDir>
@@ -45,19 +46,21 @@ QString octal(mode_t mode)
     return QStringLiteral("%1").arg(uint(mode & 07777), 0, 8);
 }
 
+// The files every account adds to: the log and the progress files.
 bool isLog(const QString &fileName)
 {
-    return fileName.compare(QStringLiteral("LOG.VZ"), Qt::CaseInsensitive) == 0;
+    return fileName.compare(QStringLiteral("LOG.VZ"), Qt::CaseInsensitive) == 0
+           || progressFileYear(fileName).has_value();
 }
 
-// The files of a class: settings files, users list and log (not the lock,
-// nor what a writer leaves for a moment).
+// The files of a class: settings files, users list, log and progress files
+// (not the lock, nor what a writer leaves for a moment).
 QStringList classFiles(const QString &dir)
 {
     QStringList files;
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names)
-        if (name.endsWith(QStringLiteral(".VZ"), Qt::CaseInsensitive))
+        if (name.endsWith(QStringLiteral(".VZ"), Qt::CaseInsensitive) || progressFileYear(name))
             files << name;
     return files;
 }
@@ -127,7 +130,7 @@ QStringList classRightsProblems(const QString &dir, gid_t teachers)
         if ((file->st_mode & 07777) != wanted)
             problems << QStringLiteral("%1 has mode %2; it should be %3, %4.")
                             .arg(name, octal(file->st_mode), octal(wanted),
-                                 isLog(name) ? QStringLiteral("so that the games of every account add their sessions")
+                                 isLog(name) ? QStringLiteral("so that the games of every account add to it")
                                              : QStringLiteral("so that teachers change it and everybody reads it"));
     }
     return problems;

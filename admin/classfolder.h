@@ -16,9 +16,11 @@ namespace vz {
 // The folder is group-writable for the teachers and has the sticky bit, so
 // nobody but its owner (root) may replace or remove a file that is not
 // theirs: the settings files (mode 664) are changed in place by teachers,
-// and LOG.VZ (mode 666, the one file every account may write) is added to
-// in place by every account, always under its byte-range lock. Pupils may
-// not make files there at all. New files take the folder's group (set-group-ID).
+// and LOG.VZ and the progress files (mode 666, the files every account may
+// write) are added to in place by every account, always under the file's
+// byte-range lock. Pupils may not make files there at all, so a teacher's
+// program makes each school year's progress file. New files take the
+// folder's group (set-group-ID).
 struct ClassRights {
     static constexpr mode_t folderMode = 03775;
     static constexpr mode_t settingsMode = 0664;

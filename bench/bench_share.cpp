@@ -1,14 +1,13 @@
 // Times a Blendwise page turn with the program and data folders on a school
 // file server (a Samba share mounted through FUSE) against the same folders
-// on the local disk, side by side. Needs root, samba and smbnetfs, like the
-// share test. The share may cost at most twice the local figure.
+// on the local disk, side by side, and the append of a progress record
+// (which the games make once the next page is shown). Needs root, samba and
+// smbnetfs, like the share test. The page turn on the share may cost at
+// most twice the local figure.
 
-#include "builtin.h"
 #include "classroom.h"
-#include "framewindow.h"
-#include "frmbram.h"
-#include "frmnodata.h"
-#include "shellfixture.h"
+#include "progressfile.h"
+#include "bramfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,17 +61,8 @@ Figures timeGame(const QString &server, const QString &seen)
     global.DataDirSetting = seen + QStringLiteral("/data");
     Scratch::write(server + QStringLiteral("/inst/GLOBSET.VZ"), encodeGlobalSettings(global));
     ScriptedShellSeams seams;
-    seams.onModal = [](QDialog &d) { return d.result(); };
-    Shell shell(ProgramTraits::bram(), seams, seen + QStringLiteral("/inst"), QString(),
-                [](Shell &s) { return new frmBram(s, builtInWordStartTable()); });
-    installDialogs(shell);
-    shell.start();
-    shell.splash()->TimerSplash_Timer();
-    shell.frame()->Form_Activate();
-    auto &game = *static_cast<frmBram *>(shell.frame()->gameForm());
-    shell.frame()->setWindowState(Qt::WindowNoState);
-    shell.frame()->setGeometry(0, 0, 1024, 768);
-    QCoreApplication::processEvents();
+    const std::unique_ptr<Shell> shell = startBlendwise(seams, seen + QStringLiteral("/inst"), QSize(1024, 768));
+    frmBram &game = blendwiseGame(*shell);
     std::vector<double> turns, pages;
     for (int i = 0; i < 80; ++i) {
         game.PageNumber = int16_t(1 + i % 8);
@@ -81,18 +71,44 @@ Figures timeGame(const QString &server, const QString &seen)
         game.cmdNext_Click();
         QCoreApplication::processEvents();
         turns.push_back(double(timer.nsecsElapsed()) / 1e6);
-        for (ClickLabel *start : game.lblstart)
-            if (start->isVisible() && start->text() != game.Round.BadStart)
-                QTest::mouseClick(start, Qt::LeftButton);
-        for (ClickLabel *left : game.lblleft)
-            if (left->isVisible() && left->text() + game.lblend->text() == game.Round.CorrectWord)
-                QTest::mouseClick(left, Qt::LeftButton);
+        solvePage(game);
         QCoreApplication::processEvents();
         pages.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!game.cmdNext->isVisible())
             std::fprintf(stderr, "page %d was not solved\n", int(game.PageNumber));
     }
     return {median(turns), median(pages)};
+}
+
+// The median append of one progress record to the program folder seen at
+// seen, under the folder's lock.
+double timeAppend(const QString &seen)
+{
+    SteadyWaiter waiter;
+    Installation installation(seen + QStringLiteral("/inst"), waiter);
+    ProgressRecord record;
+    record.when = QDateTime::currentDateTime();
+    record.child = u"Meg"_s;
+    record.program = BlendwiseProgram;
+    record.story = u"49ship"_s;
+    record.page = 2;
+    record.question = u"ot"_s;
+    record.answer = u"hot"_s;
+    record.offered = {u"h"_s, u"p"_s, u"sl"_s, u"dr"_s};
+    for (const QString &word : {u"hot"_s, u"pot"_s, u"slot"_s})
+        record.clicks.push_back({ProgressClick::Kind::Word, word});
+    record.clicks.push_back({ProgressClick::Kind::Chosen, u"hot"_s});
+    const QByteArray row = progressRow(record);
+    const QString name = progressFileName(QDate::currentDate());
+    std::vector<double> ms;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (installation.appendProgress(name, row, {}).written != UpdateResult::Written)
+            std::fprintf(stderr, "an append was not written\n");
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(ms);
 }
 
 } // namespace
@@ -126,5 +142,9 @@ int main(int argc, char **argv)
     std::printf("  question page played to its picture         local %6.2f ms   share %6.2f ms  (%.1f x; the picture "
                 "file, 900 KB, comes over the network)\n",
                 onDisk.wholePage, onShare.wholePage, onShare.wholePage / onDisk.wholePage);
+    const double appendOnDisk = timeAppend(local);
+    const double appendOnShare = timeAppend(share);
+    std::printf("  a progress record appended, after the page  local %6.2f ms   share %6.2f ms  (%.1f x)\n",
+                appendOnDisk, appendOnShare, appendOnShare / appendOnDisk);
     return ok ? 0 : 1;
 }

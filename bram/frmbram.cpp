@@ -144,6 +144,8 @@ void frmBram::ShowPage()
                                                            lblinstr, Line1, Shape1})
             w->hide();
         LoadQuestion();
+        if (Round.phase() == WordStartRound::Phase::Making)
+            questionShown();
         cmdNext->hide();
         cmdNewBook->hide();
         cmdStart->hide();
@@ -267,6 +269,7 @@ void frmBram::lblleft_Click(int i)
         return;
     case WordStartRound::WordOutcome::Right: break;
     }
+    questionAnswered(Round.progress());
     lblsentence[size_t(Round.Blank.SentenceWithWord)]->setText(Round.Sentence[size_t(Round.Blank.SentenceWithWord)]);
     for (int k = 0; k < 3; ++k) {
         lblleft[k]->hide();

@@ -8,6 +8,7 @@ void WordStartRound::load(const WordStartTable &table, const QString &storyStem,
                           const std::function<float()> &random)
 {
     Onsets = {};
+    Clicks.clear();
     m_wordStart.clear();
     m_phase = Phase::NoQuestion;
     PageCount = 0;
@@ -39,6 +40,8 @@ WordStartRound::StartOutcome WordStartRound::clickStart(int i)
 {
     if (!startOffered(i))
         return StartOutcome::Ignored;
+    Clicks.push_back({Onsets[size_t(i)] == BadStart ? ProgressClick::Kind::NotAWord : ProgressClick::Kind::Word,
+                      Onsets[size_t(i)] + ending()});
     if (Onsets[size_t(i)] == BadStart)
         return StartOutcome::BadStart;
     m_joined[size_t(i)] = true;
@@ -61,11 +64,25 @@ WordStartRound::WordOutcome WordStartRound::chooseWord(int r)
 {
     if (m_phase != Phase::Choosing || r < 0 || r >= 3)
         return WordOutcome::Ignored;
-    if (wordOfRow(r) != CorrectWord)
+    if (wordOfRow(r) != CorrectWord) {
+        Clicks.push_back({ProgressClick::Kind::WrongChoice, wordOfRow(r)});
         return WordOutcome::Wrong;
+    }
+    Clicks.push_back({ProgressClick::Kind::Chosen, CorrectWord});
     m_phase = Phase::Solved;
     Sentence[size_t(Blank.SentenceWithWord)] = Blank.SentencePrefix + CorrectWord + Blank.SentenceSuffix;
     return WordOutcome::Right;
+}
+
+ProgressRecord WordStartRound::progress() const
+{
+    ProgressRecord r;
+    r.program = BlendwiseProgram;
+    r.question = ending();
+    r.answer = CorrectWord;
+    r.offered = {Onsets[0], Onsets[1], Onsets[2], Onsets[3]};
+    r.clicks = Clicks;
+    return r;
 }
 
 void WordStartRound::blankSentence()

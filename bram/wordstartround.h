@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progressfile.h"
 #include "questiontables.h"
 #include "texts.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vz {
 
@@ -45,6 +47,9 @@ public:
     // page is laid out afresh after a resize).
     void blankSentence();
 
+    // What the page asked and what the child clicked, for the progress file.
+    ProgressRecord progress() const;
+
     Phase phase() const { return m_phase; }
     bool startOffered(int i) const { return m_phase == Phase::Making && !m_joined[size_t(i)]; }
     QString ending() const { return CorrectWord.mid(m_wordStart.size()); }
@@ -60,6 +65,9 @@ public:
     std::array<QString, 2> Sentence; // its two lines as shown
     int16_t QuoteState = 0;
     BlankedSentence Blank;
+    // Every click that counted since the page was loaded, in order: the
+    // words made, the bad starts, the words chosen.
+    std::vector<ProgressClick> Clicks;
 
 private:
     Phase m_phase = Phase::NoQuestion;

@@ -4,6 +4,7 @@
 #include "fatal.h"
 #include "installation.h"
 #include "program.h"
+#include "progressrecorder.h"
 #include "seams.h"
 #include "session.h"
 #include "settings.h"
@@ -44,6 +45,8 @@ public:
     Seams &seams() const { return m_seams; }
 
     Installation &installation() { return m_installation; }
+    // The progress records of the run's answered questions.
+    ProgressRecorder &progress() { return m_progress; }
     const DataFolder &dataFolder() const { return m_data; }
     const Session &session() const { return m_session; }
 
@@ -147,6 +150,7 @@ private:
     Seams &m_seams;
     SeamsWaiter m_waiter;
     Installation m_installation;
+    ProgressRecorder m_progress{m_installation};
     DataFolder m_data;
     Session m_session;
     std::array<float, 3> m_scaleFactors{1, 1, 1};

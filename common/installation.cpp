@@ -19,7 +19,8 @@ namespace {
 constexpr qint64 MaxRecordFileBytes = 1 << 20;
 
 // A file made in a class folder that a group shares (set-group-ID) is for
-// the whole class: the log for every account, the rest for the teachers.
+// the whole class: the log and progress files for every account, the rest
+// for the teachers.
 void giveClassRights(const QString &real)
 {
     struct stat folder {};
@@ -27,8 +28,11 @@ void giveClassRights(const QString &real)
         return;
     if (!(folder.st_mode & S_ISGID) || !(folder.st_mode & S_IWGRP))
         return;
-    const bool log = QFileInfo(real).fileName().compare(QStringLiteral("LOG.VZ"), Qt::CaseInsensitive) == 0;
-    ::chmod(QFile::encodeName(real).constData(), log ? 0666 : 0664);
+    // The log and the progress files are added to by every pupil's game.
+    const QString name = QFileInfo(real).fileName();
+    const bool everybody = name.compare(QStringLiteral("LOG.VZ"), Qt::CaseInsensitive) == 0
+                           || progressFileYear(name).has_value();
+    ::chmod(QFile::encodeName(real).constData(), everybody ? 0666 : 0664);
 }
 
 template <class T>
@@ -339,6 +343,68 @@ UpdateResult Installation::moveFromLog(const QString &archiveName, const LogSpli
         },
         m_waiter);
     return unreadable ? UpdateResult::Failed : result;
+}
+
+QStringList Installation::progressFiles() const
+{
+    const QString folder = resolveExisting(m_folder);
+    if (folder.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (progressFileYear(name))
+            names << name;
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return *progressFileYear(a) < *progressFileYear(b); });
+    return names;
+}
+
+Read<QByteArray> Installation::readProgressFile(const QString &fileName) const
+{
+    if (!progressFileYear(fileName) || !isPlainFileName(fileName))
+        return {std::nullopt, ReadError::Unreadable, false, path(fileName)};
+    const FileRead file = readShared(fileName, MaxProgressFileBytes);
+    if (!file.ok())
+        return failed<QByteArray>(file, path(fileName));
+    return {file.bytes, ReadError::None, false, path(fileName)};
+}
+
+Installation::ProgressAppended Installation::appendProgress(const QString &fileName, const QByteArray &rows,
+                                                            const QByteArray &maybeThere, LockTiming timing)
+{
+    ProgressAppended appended;
+    const QString lock = lockPath();
+    if (lock.isEmpty() || !progressFileYear(fileName) || !isPlainFileName(fileName))
+        return appended;
+    SharedAppend append;
+    append.lockPath = lock;
+    append.filePath = path(fileName);
+    append.maxBytes = MaxProgressFileBytes;
+    append.header = progressHeader();
+    append.lines = rows;
+    append.maybeThere = maybeThere;
+    const AppendOutcome outcome = appendSharedFile(append, m_waiter, timing);
+    if (outcome.made)
+        giveClassRights(resolveExisting(append.filePath));
+    appended.written = outcome.result;
+    appended.full = outcome.tooLong;
+    appended.alreadyThere = outcome.alreadyThere;
+    return appended;
+}
+
+UpdateResult Installation::makeProgressFile(const QString &fileName, LockTiming timing)
+{
+    return appendProgress(fileName, {}, {}, timing).written;
+}
+
+UpdateResult
+Installation::changeProgressFile(const QString &fileName,
+                                 const std::function<std::optional<QByteArray>(const QByteArray &)> &change)
+{
+    const QString lock = lockPath();
+    if (lock.isEmpty() || !progressFileYear(fileName) || !isPlainFileName(fileName))
+        return UpdateResult::Failed;
+    return rewriteSharedFile(lock, path(fileName), MaxProgressFileBytes, change, m_waiter);
 }
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files.h"
+#include "progressfile.h"
 #include "settings.h"
 #include "sharedfile.h"
 #include "tracklog.h"
@@ -110,6 +111,31 @@ public:
     using LogSplit =
         std::function<std::optional<LogMove>(const QByteArray &logText, const std::optional<QByteArray> &archive)>;
     UpdateResult moveFromLog(const QString &archiveName, const LogSplit &split);
+
+    // Progress files, one for each school year (progressfile.h), beside the
+    // log and under its lock. A game adds to them and never rewrites them;
+    // the desk rewrites one only to delete a child's records.
+    QStringList progressFiles() const; // oldest first
+    Read<QByteArray> readProgressFile(const QString &fileName) const;
+    struct ProgressAppended {
+        UpdateResult written = UpdateResult::Failed;
+        bool full = false;         // nothing was added: the file is at its limit
+        bool alreadyThere = false; // the lines of a lost write were found in it
+    };
+    // Adds rows at the end of the file (made, with its header, when the
+    // folder lets this account make it). maybeThere: the rows of an append
+    // whose result was lost, added only when they are not there yet.
+    // timing: how long to wait for another writer.
+    ProgressAppended appendProgress(const QString &fileName, const QByteArray &rows, const QByteArray &maybeThere,
+                                    LockTiming timing = {});
+    // Makes the file with its header alone when it is not there: in a class
+    // folder, a teacher's program makes it for the pupils, who may not.
+    UpdateResult makeProgressFile(const QString &fileName, LockTiming timing = {});
+    // Rewrites a progress file under the lock, by rename (in place where
+    // the folder allows no more): change gets the file as the server holds
+    // it and returns the new bytes, or nothing to leave it.
+    UpdateResult changeProgressFile(const QString &fileName,
+                                    const std::function<std::optional<QByteArray>(const QByteArray &)> &change);
 
 private:
     QString lockPath() const;

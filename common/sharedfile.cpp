@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <ctime>
@@ -285,6 +286,28 @@ std::optional<QByteArray> readWhole(const SharedFileUpdate &update, LockWaiter &
     }
     if (bytes && bytes->size() > update.maxBytes)
         bytes.reset();
+    return bytes;
+}
+
+// True when fd is the file that path names now.
+bool isOpenAs(int fd, const QString &path)
+{
+    struct stat open {
+    }, named{};
+    if (::fstat(fd, &open) != 0 || ::stat(nativeName(path).constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Reads the whole of an open file, as long as the server says it is.
+std::optional<QByteArray> readOpenFile(int fd, qint64 maxBytes)
+{
+    const std::optional<qint64> size = currentFileSize(fd);
+    if (!size || *size > maxBytes)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readUpTo(fd, maxBytes);
+    if (!bytes || bytes->size() != *size)
+        return std::nullopt;
     return bytes;
 }
 
@@ -613,6 +636,178 @@ UpdateResult updateSharedFiles(const QString &lockPath, const std::vector<Shared
         wrote = true;
     }
     return wrote ? UpdateResult::Written : UpdateResult::Unchanged;
+}
+
+std::optional<qint64> currentFileSize(int fd)
+{
+#ifdef AT_STATX_FORCE_SYNC
+    struct statx now {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) == 0 && (now.stx_mask & STATX_SIZE))
+        return qint64(now.stx_size);
+#endif
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+std::optional<qint64> currentFileSize(const QString &path)
+{
+#ifdef AT_STATX_FORCE_SYNC
+    struct statx now {};
+    if (::statx(AT_FDCWD, nativeName(path).constData(), AT_STATX_FORCE_SYNC, STATX_SIZE, &now) == 0
+        && (now.stx_mask & STATX_SIZE))
+        return qint64(now.stx_size);
+#endif
+    struct stat st {};
+    if (::stat(nativeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+AppendOutcome appendSharedFile(const SharedAppend &append, LockWaiter &waiter, LockTiming timing)
+{
+    AppendOutcome outcome;
+    FolderLock lock(append.lockPath, waiter, timing);
+    bool held = false;
+    switch (lock.acquire()) {
+    case LockResult::Acquired: held = true; break;
+    case LockResult::NoCreateRights: break;
+    case LockResult::Busy: outcome.result = UpdateResult::Busy; return outcome;
+    case LockResult::Failed: return outcome;
+    }
+    const QString real = resolveForWrite(append.filePath);
+    if (real.isEmpty())
+        return outcome;
+    const QByteArray name = nativeName(real);
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && held && append.mayCreate) {
+        // A rewrite that died halfway may have left the file under its
+        // temporary name.
+        restoreOrphan(real, {}, append.maxBytes);
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            outcome.made = fd >= 0;
+        }
+    }
+    if (fd < 0)
+        return outcome;
+    const auto done = [&](UpdateResult result) {
+        ::close(fd); // drops the range lock
+        outcome.result = result;
+        return outcome;
+    };
+    for (int tries = 0;; ++tries) {
+        if (!lockRange(fd, waiter, timing))
+            return done(UpdateResult::Busy);
+        // The file may have been replaced while this waited for its lock.
+        if (isOpenAs(fd, real) || tries >= 3)
+            break;
+        ::close(fd);
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return outcome;
+    }
+    const std::optional<qint64> size = currentFileSize(fd);
+    if (!size)
+        return done(UpdateResult::Failed);
+    QByteArray bytes;
+    if (*size == 0) {
+        bytes = append.header;
+    } else {
+        char last = 0;
+        if (::pread(fd, &last, 1, off_t(*size - 1)) != 1)
+            return done(UpdateResult::Failed);
+        if (last != '\n')
+            bytes = "\r\n";
+    }
+    bool adding = !append.lines.isEmpty() || (*size == 0 && !append.header.isEmpty());
+    if (!append.maybeThere.isEmpty()) {
+        const qint64 from = std::max<qint64>(0, *size - (1 << 20));
+        QByteArray tail(qsizetype(*size - from), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < tail.size()) {
+            const ssize_t n = ::pread(fd, tail.data() + got, size_t(tail.size() - got), off_t(from + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return done(UpdateResult::Failed);
+            got += n;
+        }
+        outcome.alreadyThere = tail.contains(append.maybeThere);
+        if (!outcome.alreadyThere) {
+            bytes += append.maybeThere;
+            adding = true;
+        }
+    }
+    if (!adding)
+        return done(UpdateResult::Unchanged);
+    bytes += append.lines;
+    if (*size + bytes.size() > append.maxBytes) {
+        outcome.tooLong = true;
+        return done(UpdateResult::Unchanged);
+    }
+    if (held && !lock.stillOurs())
+        return done(UpdateResult::Busy);
+    if (!writeAll(fd, bytes, *size)) {
+        // Taken back, so that no reader finds half a line; a share that
+        // went away cannot be asked what it kept.
+        return done(::ftruncate(fd, off_t(*size)) == 0 ? UpdateResult::Failed : UpdateResult::Uncertain);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
+        return done(UpdateResult::Uncertain);
+    return done(UpdateResult::Written);
+}
+
+UpdateResult rewriteSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
+                               const std::function<std::optional<QByteArray>(const QByteArray &)> &change,
+                               LockWaiter &waiter, LockTiming timing)
+{
+    FolderLock lock(lockPath, waiter, timing);
+    bool held = false;
+    switch (lock.acquire()) {
+    case LockResult::Acquired: held = true; break;
+    case LockResult::NoCreateRights: break;
+    case LockResult::Busy: return UpdateResult::Busy;
+    case LockResult::Failed: return UpdateResult::Failed;
+    }
+    const QString real = resolveExisting(filePath);
+    if (real.isEmpty())
+        return UpdateResult::Failed;
+    const int fd = ::open(nativeName(real).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return UpdateResult::Failed;
+    const auto done = [fd](UpdateResult result) {
+        ::close(fd); // drops the range lock
+        return result;
+    };
+    if (!lockRange(fd, waiter, timing))
+        return done(UpdateResult::Busy);
+    std::optional<QByteArray> before = readOpenFile(fd, maxBytes);
+    // A share's client may for a moment know less of the file than the
+    // server holds.
+    for (qint64 start = waiter.elapsedMs(); !before && waiter.elapsedMs() - start < WholeReadWaitMs;) {
+        waiter.pause(200);
+        before = readOpenFile(fd, maxBytes);
+    }
+    if (!before)
+        return done(UpdateResult::Failed);
+    const std::optional<QByteArray> after = change(*before);
+    if (!after || *after == *before)
+        return done(UpdateResult::Unchanged);
+    if (after->size() > maxBytes)
+        return done(UpdateResult::Failed);
+    if (held) {
+        if (!lock.stillOurs())
+            return done(UpdateResult::Busy);
+        // A server that will not replace a file held open (this one, for
+        // its range lock) gets it rewritten in place instead.
+        const std::optional<UpdateResult> replaced = replaceByRename(real, *after, waiter);
+        if (replaced && *replaced != UpdateResult::Busy)
+            return done(*replaced);
+    }
+    return done(writeInPlace(fd, before, *after));
 }
 
 FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, LockWaiter &waiter)

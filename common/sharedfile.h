@@ -152,6 +152,51 @@ using FilesChange = std::function<std::optional<std::vector<std::optional<QByteA
 UpdateResult updateSharedFiles(const QString &lockPath, const std::vector<SharedFileSpec> &files,
                                const FilesChange &change, LockWaiter &waiter, LockTiming timing = {});
 
+// The size of an open file as the file server has it now: a share's client
+// may answer from what it learnt of the file a moment ago, before another
+// PC added to it.
+std::optional<qint64> currentFileSize(int fd);
+std::optional<qint64> currentFileSize(const QString &path);
+
+struct SharedAppend {
+    QString lockPath;
+    QString filePath;
+    qint64 maxBytes = 0;   // nothing is added that would make it longer
+    QByteArray header;     // written first into a file that is new or empty
+    QByteArray lines;      // whole lines, each with its line end
+    QByteArray maybeThere; // lines an append whose result was lost may have added
+    bool mayCreate = true; // a missing file is made (with header)
+};
+
+struct AppendOutcome {
+    UpdateResult result = UpdateResult::Failed;
+    bool tooLong = false;      // nothing was added: the file would pass maxBytes
+    bool alreadyThere = false; // maybeThere was found in the file's last part
+    bool made = false;         // the file was made
+};
+
+// Adds lines at the end of a file of the program folder, one writer at a
+// time: under the folder's lock and the file's byte-range lock (the range
+// lock alone where the folder lock cannot be made), at the end the server
+// knows, after a line end (a last line that a writer left without one is
+// closed first, and stays a line of its own). The file is never rewritten,
+// so the cost of an append does not grow with the file. A write that
+// fails is taken back; one whose result the share lost is Uncertain, and
+// the next append passes its lines as maybeThere, to be added only when
+// the file's last megabyte does not hold them.
+AppendOutcome appendSharedFile(const SharedAppend &append, LockWaiter &waiter, LockTiming timing = {});
+
+// Rewrites a file that others add to with appendSharedFile: under the
+// folder's lock and the file's range lock (which keep out the appends of
+// programs that may make the lock and of those that may not), from what
+// the server holds, by rename; in place, under the range lock, where the
+// folder lets this account make no file or replace no file of another. An
+// append that waited for the range lock of the file replaced finds the new
+// file and adds to it.
+UpdateResult rewriteSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes,
+                               const std::function<std::optional<QByteArray>(const QByteArray &)> &change,
+                               LockWaiter &waiter, LockTiming timing = {});
+
 // Reads a file of the program folder (nothing when it is missing, larger
 // than maxBytes or unreadable). A share client that replaces a file by
 // removing the old one and renaming the new one (libsmbclient does) leaves

@@ -159,6 +159,15 @@ ClassLog ClassFiles::classLog() const
     return log;
 }
 
+ProgressBook ClassFiles::progressBook() const
+{
+    ProgressBook book;
+    for (const Read<QByteArray> &file : progress)
+        if (file)
+            book.add(*file, file.path);
+    return book;
+}
+
 ClassFiles readClassFiles(const Installation &installation)
 {
     ClassFiles files;
@@ -169,6 +178,8 @@ ClassFiles readClassFiles(const Installation &installation)
     files.log = installation.readLog();
     for (const QString &name : installation.logArchives())
         files.archives.push_back(installation.readLogArchive(name));
+    for (const QString &name : installation.progressFiles())
+        files.progress.push_back(installation.readProgressFile(name));
     return files;
 }
 

@@ -2,6 +2,7 @@
 
 #include "installation.h"
 #include "logbook.h"
+#include "progressreport.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,10 +36,13 @@ struct ClassFiles {
     Read<QStringList> users; // the names, without the count
     Read<QByteArray> log;
     std::vector<Read<QByteArray>> archives;
+    std::vector<Read<QByteArray>> progress; // the progress files, oldest first
 
     QString teacherPassword() const; // plain; empty when none (or unknown)
     // The log and its archives, the archives first.
     ClassLog classLog() const;
+    // The progress files that could be read.
+    ProgressBook progressBook() const;
 };
 ClassFiles readClassFiles(const Installation &installation);
 

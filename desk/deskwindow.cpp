@@ -5,6 +5,7 @@
 #include "deskdialogs.h"
 #include "deskfolder.h"
 #include "files.h"
+#include "hardpage.h"
 #include "installconfig.h"
 #include "logarchive.h"
 #include "progresssheet.h"
@@ -75,8 +76,10 @@ DeskWindow::DeskWindow(LockWaiter &waiter, std::function<QDate()> today, QWidget
     m_tabs->setAccessibleName(u"Pages"_s);
     m_classPage = new ClassPage(*this, m_tabs);
     m_readingPage = new ReadingPage(*this, m_tabs);
+    m_hardPage = new HardPage(*this, m_tabs);
     m_tabs->addTab(m_classPage, u"The &class"_s);
     m_tabs->addTab(m_readingPage, u"&Reading time"_s);
+    m_tabs->addTab(m_hardPage, u"Foun&d hard"_s);
     openLayout->addWidget(m_tabs);
     m_stack->addWidget(openPage);
 
@@ -177,6 +180,13 @@ bool DeskWindow::openFolder(const QString &folder)
     m_open = true;
     m_refusal = classChangeRefusal(folder);
     QSettings().setValue(u"lastFolder"_s, folder);
+    // Pupils may not make files in an installed class folder: this school
+    // year's progress file is made for their games here, when they keep
+    // records. A folder busy for a moment is left: the games make it too.
+    if (m_files.global->TrackingOn == 1) {
+        m_installation.makeProgressFile(progressFileName(today()), LockTiming{LockTiming().staleMs, 2000});
+        m_files = readClassFiles(m_installation);
+    }
     showFolderState();
     Q_EMIT filesChanged();
     return true;

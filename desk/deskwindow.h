@@ -16,13 +16,14 @@ class QTabWidget;
 namespace vz {
 
 class ClassPage;
+class HardPage;
 class ReadingPage;
 
-// The Teacher's Desk: the class page and the reading-time page over one
-// class folder, opened behind the teacher password. It reads the folder's
-// files through the installation and writes them only through it, one
-// writer at a time; a write that finds the folder busy waits and tries
-// again.
+// The Teacher's Desk: the class page, the reading-time page and the page of
+// what the children found hard, over one class folder, opened behind the
+// teacher password. It reads the folder's files through the installation
+// and writes them only through it, one writer at a time; a write that finds
+// the folder busy waits and tries again.
 class DeskWindow : public QMainWindow {
     Q_OBJECT
 
@@ -59,6 +60,7 @@ public:
 
     ClassPage *classPage() const { return m_classPage; }
     ReadingPage *readingPage() const { return m_readingPage; }
+    HardPage *hardPage() const { return m_hardPage; }
 
 Q_SIGNALS:
     void filesChanged();
@@ -81,6 +83,7 @@ private:
     QLabel *m_readOnlyNote;
     ClassPage *m_classPage;
     ReadingPage *m_readingPage;
+    HardPage *m_hardPage;
     QList<QAction *> m_folderActions;
     QAction *m_archiveAction = nullptr;
 };

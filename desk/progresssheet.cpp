@@ -27,6 +27,9 @@ const QColor Muted(0x5b, 0x67, 0x70);
 const QColor Rule(0xd5, 0xdc, 0xe2);
 const QColor Band(0xee, 0xf4, 0xf7);
 const QColor Bar(0x2f, 0x6f, 0x8f);
+// The found-hard chart's, as the desk shows it.
+const QColor FirstTry(0x4f, 0x9a, 0x6b);
+const QColor Later(0xe3, 0xb0, 0x6b);
 
 QFont font(int size, bool bold = false)
 {
@@ -58,10 +61,10 @@ struct Sheet {
         p.drawText(box, flags | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(f).elidedText(s, Qt::ElideRight, box.width()));
     }
-    void rule(double at, const QColor &c = Rule)
+    void rule(double at, const QColor &c = Rule, double left = Margin, double right = PageWidth - Margin)
     {
         p.setPen(QPen(c, 0.75));
-        p.drawLine(QPointF(Margin, at), QPointF(PageWidth - Margin, at));
+        p.drawLine(QPointF(left, at), QPointF(right, at));
     }
 
     void header(const QString &kicker, const QString &title, const SheetRequest &r)
@@ -91,20 +94,27 @@ struct Sheet {
         y += 64 + 26;
     }
 
-    void heading(const QString &s)
+    void heading(const QString &s, double left = Margin, double width = PageWidth - 2 * Margin)
     {
-        text(QRectF(Margin, y, PageWidth - 2 * Margin, 18), s, font(13, true), Ink);
+        text(QRectF(left, y, width, 18), s, font(13, true), Ink);
         y += 22;
     }
 
-    // Bars of minutes per week, each labelled with its figure.
-    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &minutes, double height)
+    // Bars of a figure per week, each labelled with its figure. Where
+    // firstPart is given, that much of each bar is drawn from the bottom in
+    // FirstTry and the rest in Later.
+    void weekChart(const std::vector<QDate> &weeks, const std::vector<int> &figures, double height,
+                   const std::vector<int> &firstPart = {})
     {
         const QRectF area(Margin + 28, y, PageWidth - 2 * Margin - 28, height - 20);
-        const int most = std::max(1, minutes.empty() ? 1 : *std::max_element(minutes.begin(), minutes.end()));
-        // A round step for the scale: 5, 10, 20, 50, 100... minutes.
-        double step = 5;
-        for (const double round : {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+        const int most = std::max(1, figures.empty() ? 1 : *std::max_element(figures.begin(), figures.end()));
+        // A round step for the scale: 5, 10, 20, 50, 100... minutes, and
+        // from 1 for counts of questions.
+        const double least = firstPart.empty() ? 5 : 1;
+        double step = least;
+        for (const double round : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+            if (round < least)
+                continue;
             step = round;
             if (most / round <= 4)
                 break;
@@ -122,10 +132,16 @@ struct Sheet {
         // Week labels thin out when there are many.
         const size_t every = std::max<size_t>(1, size_t(std::ceil(double(n) * 34.0 / area.width())));
         for (size_t i = 0; i < weeks.size(); ++i) {
-            const int v = i < minutes.size() ? minutes[i] : 0;
+            const int v = i < figures.size() ? figures[i] : 0;
             const double h = v / top * area.height();
             const double x = area.left() + slot * double(i) + (slot - barWidth) / 2;
-            p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
+            if (firstPart.empty()) {
+                p.fillRect(QRectF(x, area.bottom() - h, barWidth, h), Bar);
+            } else {
+                const double first = (i < firstPart.size() ? firstPart[i] : 0) / top * area.height();
+                p.fillRect(QRectF(x, area.bottom() - first, barWidth, first), FirstTry);
+                p.fillRect(QRectF(x, area.bottom() - h, barWidth, h - first), Later);
+            }
             if (v > 0 && slot >= 18)
                 text(QRectF(x - 10, area.bottom() - h - 13, barWidth + 20, 12), QString::number(v), font(8, true), Ink,
                      Qt::AlignHCenter);
@@ -136,29 +152,49 @@ struct Sheet {
         y += height + 14;
     }
 
-    // A table: the first column takes what the others leave.
-    void table(const QStringList &headers, const std::vector<QStringList> &rows, double rowHeight,
-               const std::vector<double> &widths, const QStringList &tail = {})
+    // A line of coloured squares and what they stand for.
+    void legend(const std::vector<std::pair<QColor, QString>> &keys)
     {
+        double x = Margin + 28;
+        for (const auto &[colour, label] : keys) {
+            p.fillRect(QRectF(x, y + 3, 9, 9), colour);
+            const double w = QFontMetricsF(font(9)).horizontalAdvance(label) + 4;
+            text(QRectF(x + 14, y, w, 15), label, font(9), Muted);
+            x += 14 + w + 18;
+        }
+        y += 20;
+    }
+
+    // A table: the first column takes what the others leave. Figures are
+    // set right, text (the first column, and those textColumns names) left.
+    void table(const QStringList &headers, const std::vector<QStringList> &rows, double rowHeight,
+               const std::vector<double> &widths, const QStringList &tail = {}, double left = Margin,
+               const std::vector<int> &textColumns = {})
+    {
+        double width = 0;
+        for (double w : widths)
+            width += w;
         const auto rowAt = [&](const QStringList &cells, bool bold, const QColor &c) {
-            double x = Margin;
+            double x = left;
             for (qsizetype i = 0; i < cells.size(); ++i) {
                 const double w = widths[size_t(i)];
+                const bool isText = i == 0
+                                    || std::find(textColumns.begin(), textColumns.end(), int(i)) != textColumns.end();
                 text(QRectF(x + 4, y, w - 8, rowHeight), cells[i], font(rowHeight >= 16 ? 10 : 9, bold), c,
-                     i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+                     isText ? Qt::AlignLeft : Qt::AlignRight);
                 x += w;
             }
             y += rowHeight;
         };
         rowAt(headers, true, Muted);
-        rule(y, Muted);
+        rule(y, Muted, left, left + width);
         for (size_t r = 0; r < rows.size(); ++r) {
             if (r % 2 == 1)
-                p.fillRect(QRectF(Margin, y, PageWidth - 2 * Margin, rowHeight), QColor(0xf6, 0xf8, 0xfa));
+                p.fillRect(QRectF(left, y, width, rowHeight), QColor(0xf6, 0xf8, 0xfa));
             rowAt(rows[r], false, Ink);
         }
         if (!tail.isEmpty()) {
-            rule(y, Muted);
+            rule(y, Muted, left, left + width);
             rowAt(tail, true, Ink);
         }
         y += 10;
@@ -299,6 +335,87 @@ void paintClassSheet(QPainter &painter, const QRectF &page, const SheetRequest &
     painter.restore();
 }
 
+void paintHardSheet(QPainter &painter, const QRectF &page, const SheetRequest &request, const HardFigures &f)
+{
+    begin(painter, page);
+    Sheet s{painter};
+    s.header(u"Found hard"_s, f.child.isEmpty() ? u"The class"_s : f.child, request);
+    const int bad = f.badStarts, wrong = f.wrongChoices;
+    s.tiles({{QString::number(f.questions), f.questions == 1 ? u"question answered"_s : u"questions answered"_s},
+             {u"%1%"_s.arg(percent(f.firstTry, f.questions)), u"right at the first try"_s},
+             {QString::number(bad), bad == 1 ? u"non-word made"_s : u"non-words made"_s},
+             {QString::number(wrong), wrong == 1 ? u"wrong choice"_s : u"wrong choices"_s}});
+
+    s.heading(u"Questions each week"_s);
+    std::vector<QDate> weeks;
+    std::vector<int> questions, firstTry;
+    for (const WeekFirstTry &w : weeksFromFirstQuestion(f.weeks)) {
+        weeks.push_back(w.week);
+        questions.push_back(w.questions);
+        firstTry.push_back(w.firstTry);
+    }
+    s.weekChart(weeks, questions, 110, firstTry);
+    s.legend({{FirstTry, u"Right at the first try"_s}, {Later, u"After a mistake"_s}});
+
+    const double width = PageWidth - 2 * Margin;
+    const double gap = 16;
+    const double half = (width - gap) / 2;
+    const auto listOf = [](const QStringList &details) { return details.join(u", "_s); };
+    // A table of three columns (the last one text) under its title.
+    struct Column {
+        QString title;
+        QStringList headers;
+        std::vector<QStringList> rows;
+        std::vector<double> shares{0.34, 0.18, 0.48};
+    };
+    // Two tables side by side, each at most rows long; y ends below the longer.
+    const auto pair = [&](Column leftColumn, Column rightColumn, size_t rows) {
+        const double top = s.y;
+        const auto draw = [&](double left, Column &c) {
+            s.y = top;
+            s.heading(c.title, left, half);
+            if (c.rows.size() > rows) {
+                const size_t more = c.rows.size() - rows + 1;
+                c.rows.resize(rows - 1);
+                c.rows.push_back({u"and %1 more"_s.arg(more), QString(), QString()});
+            }
+            if (c.rows.empty())
+                c.rows.push_back({u"Nothing in this period"_s, QString(), QString()});
+            s.table(c.headers, c.rows, 16, {half * c.shares[0], half * c.shares[1], half * c.shares[2]}, {}, left, {2});
+            return s.y;
+        };
+        const double a = draw(Margin, leftColumn);
+        const double b = draw(Margin + half + gap, rightColumn);
+        s.y = std::max(a, b) + 4;
+    };
+    std::vector<QStringList> endings, words, sentences, stories;
+    for (const HardThing &t : f.endings)
+        endings.push_back({u"-"_s + t.text, QString::number(t.times), listOf(t.details)});
+    for (const HardThing &t : f.words)
+        words.push_back({t.text, QString::number(t.times), listOf(t.details)});
+    // Sentence starts have commas of their own.
+    for (const HardThing &t : f.sentenceEndings)
+        sentences.push_back({t.text, QString::number(t.times), t.details.join(u" \u00b7 "_s)});
+    for (const StoryFirstTry &st : f.stories)
+        stories.push_back({st.title, u"%1 of %2"_s.arg(st.firstTry).arg(st.questions), st.program});
+    pair({u"Word endings that made non-words"_s, {u"Ending"_s, u"Times"_s, u"Non-words"_s}, endings},
+         {u"Missing words chosen wrongly"_s, {u"Word"_s, u"Times"_s, u"Chosen instead"_s}, words}, 6);
+    const double room = PageHeight - Margin - 24 - s.y - 22 - 16 - 10;
+    const size_t rows = size_t(std::clamp(room / 16, 2.0, 14.0));
+    pair({u"Sentence endings that fooled"_s,
+          {u"Ending chosen"_s, u"Times"_s, u"For the start"_s},
+          sentences,
+          {0.38, 0.18, 0.44}},
+         {u"First try, story by story"_s, {u"Story"_s, u"First try"_s, u"Game"_s}, stories, {0.44, 0.26, 0.3}}, rows);
+    if (f.notWritten > 0)
+        s.text(
+            QRectF(Margin, PageHeight - Margin - 16, width, 14),
+            u"The games could not write %1 records of this period: they are not in these figures."_s.arg(f.notWritten),
+            font(9), Muted);
+    s.footer(request);
+    painter.restore();
+}
+
 bool paintSheets(QPagedPaintDevice &device, const SheetRequest &request, QString *problem)
 {
     for (const QString &name : request.children)
@@ -314,12 +431,23 @@ bool paintSheets(QPagedPaintDevice &device, const SheetRequest &request, QString
         return false;
     }
     const QRectF page(0, 0, device.width(), device.height());
-    if (request.children.isEmpty())
+    // The page of what was found hard, when there is something to show.
+    const auto hardPage = [&](const QString &child) {
+        const HardFigures figures = hardFigures(request.progress, child, request.report.period);
+        if (figures.questions == 0 && figures.notWritten == 0)
+            return;
+        device.newPage();
+        paintHardSheet(painter, page, request, figures);
+    };
+    if (request.children.isEmpty()) {
         paintClassSheet(painter, page, request);
+        hardPage({});
+    }
     for (qsizetype i = 0; i < request.children.size(); ++i) {
         if (i > 0)
             device.newPage();
         paintChildSheet(painter, page, request, *request.report.child(request.children[i]));
+        hardPage(request.children[i]);
     }
     return true;
 }

@@ -220,7 +220,8 @@ QStringList ReadingPage::children() const
 
 SheetRequest ReadingPage::sheetRequest(const QStringList &children) const
 {
-    return {m_report, children, QFileInfo(m_desk.installation().folder()).fileName(), m_desk.today()};
+    return {m_report, children, QFileInfo(m_desk.installation().folder()).fileName(), m_desk.today(),
+            m_desk.files().progressBook()};
 }
 
 QString ReadingPage::logState() const

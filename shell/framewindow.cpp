@@ -216,6 +216,8 @@ void FrameWindow::Form_Unload()
     m_no->command(u"Close"_s);
     m_word->command(u"Close"_s);
     Common &c = m_shell.common;
+    // The records of the last questions, one try: nobody is told of them.
+    c.progress().write(m_shell.seams.now());
     if (c.SessionActivity().isEmpty() || c.GlobalSettings.TrackingOn != 1)
         return;
     const SessionEntry entry = composeSessionEntry(c.traits(), c.SessionStartText(), c.SessionStartTime(),

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <QTime>
 
 #include <cstdio>
@@ -23,6 +25,17 @@ NoDataAnswer ShellSeams::showNoData(Common &common, const NoDataRequest &request
         return noDataWindow(common, request);
     common.endProgram();
     return NoDataAnswer::Quit;
+}
+
+void ShellSeams::afterShown(QWidget &page, std::function<void()> work)
+{
+    // A queued call may come before the page's own paint, which waits at a
+    // lower priority: the paint is done first.
+    QTimer::singleShot(0, &page, [&page, work = std::move(work)] {
+        if (page.isVisible())
+            page.repaint();
+        work();
+    });
 }
 
 QtShellSeams::QtShellSeams()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QDialog;
+class QWidget;
 
 namespace vz {
 
@@ -32,6 +33,10 @@ public:
     virtual double twipsPerPixelY() = 0;
     virtual int colourDepth() = 0;     // bits a pixel
     virtual bool arialAvailable() = 0; // Arial or a metric-compatible face
+
+    // Runs work once the page is shown: after the event loop's turn, with
+    // the page painted first, so that nothing it does delays the page.
+    virtual void afterShown(QWidget &page, std::function<void()> work);
 
     // Run by endProgram before the program ends: the frame's closing work.
     std::function<void()> closingWork;

@@ -175,6 +175,7 @@ void StoryForm::Form_Load()
         return;
     LayoutPage();
     ShowPage();
+    writeProgressWhenShown();
 }
 
 void StoryForm::openSound(SoundChannel &channel, const QString &file)
@@ -262,6 +263,7 @@ void StoryForm::openStory(const QString &fileName)
         return;
     DIBholder->show();
     ShowPage();
+    writeProgressWhenShown();
 }
 
 void StoryForm::mnuFileOpen_Click()
@@ -289,6 +291,7 @@ void StoryForm::cmdStart_Click()
     hideQuestion();
     PageNumber = 1;
     ShowPage();
+    writeProgressWhenShown();
 }
 
 void StoryForm::cmdNext_Click()
@@ -297,6 +300,37 @@ void StoryForm::cmdNext_Click()
     hideQuestion();
     PageNumber = int16_t(PageNumber + 1);
     ShowPage();
+    writeProgressWhenShown();
+}
+
+void StoryForm::questionShown()
+{
+    m_questionShownAt = m_shell.seams.clock();
+}
+
+void StoryForm::questionAnswered(ProgressRecord record)
+{
+    Common &c = m_shell.common;
+    if (c.GlobalSettings.TrackingOn != 1)
+        return;
+    float taken = m_shell.seams.clock() - m_questionShownAt;
+    if (taken < 0)
+        taken += 86400.0f; // past midnight
+    record.when = m_shell.seams.now();
+    record.child = c.UserName();
+    record.story = normaliseStem(c.StoryStem());
+    record.page = PageNumber;
+    record.seconds = int(std::lround(taken));
+    c.progress().add(std::move(record));
+}
+
+void StoryForm::writeProgressWhenShown()
+{
+    if (!m_shell.common.progress().pending())
+        return;
+    // The form may be gone by then; the program's common module is not.
+    m_shell.seams.afterShown(
+        *this, [&common = m_shell.common, &seams = m_shell.seams] { common.progress().write(seams.now()); });
 }
 
 bool StoryForm::showFirstPagePicture()

@@ -94,6 +94,13 @@ protected:
     // Opens a sound on a channel (a missing file leaves it silent).
     static void openSound(SoundChannel &channel, const QString &file);
     void raiseMargin();
+    // A question page is shown: the time it takes starts.
+    void questionShown();
+    // The question was answered: with tracking on, its record (the page's
+    // fields filled in here) is queued for the progress file.
+    void questionAnswered(ProgressRecord record);
+    // After a page is shown: writes what the questions answered left queued.
+    void writeProgressWhenShown();
     // The picture in its last place, the margin with its buttons, and the
     // band that starts at bandTop (the question's frame).
     void layOutFrame(int bandTop);
@@ -108,6 +115,7 @@ private:
     QString m_storyPicturePath;
     QImage m_storyPicture;
     QPixmap m_storyPictureShown; // scaled to its place
+    float m_questionShownAt = 0;
 };
 
 } // namespace vz

@@ -52,6 +52,16 @@ public:
         return onModal ? onModal(dialog) : 0;
     }
     QDateTime now() override { return dateTime; }
+    // What the program runs once a page is shown, until the test runs it.
+    std::vector<std::function<void()>> whenShown;
+    void afterShown(QWidget &, std::function<void()> work) override { whenShown.push_back(std::move(work)); }
+    void runWhenShown()
+    {
+        const std::vector<std::function<void()>> work = std::move(whenShown);
+        whenShown.clear();
+        for (const std::function<void()> &w : work)
+            w();
+    }
     std::unique_ptr<SoundChannel> makeSoundChannel() override
     {
         return std::make_unique<RecordingSoundChannel>(sounds, channels++);

@@ -216,4 +216,21 @@ private:
     bool m_wasRoot = false;
 };
 
+// The lock's waits on a clock that only the waits move: no test waits for
+// real, and onPause sees each wait.
+struct ScriptedWaiter : LockWaiter {
+    qint64 now = 0;
+    int pauses = 0;
+    std::function<void()> onPause;
+    qint64 elapsedMs() override { return now; }
+    void pause(int ms) override
+    {
+        now += ms;
+        ++pauses;
+        if (onPause)
+            onPause();
+    }
+    double random() override { return 0.5; }
+};
+
 } // namespace vz::test

@@ -6,6 +6,7 @@
 #include "builtin.h"
 #include "classlist.h"
 #include "commonmodule.h"
+#include "csv.h"
 #include "catalogue.h"
 #include "classcommands.h"
 #include "classfolder.h"
@@ -17,6 +18,7 @@
 #include "installconfig.h"
 #include "logarchive.h"
 #include "paths.h"
+#include "progressreport.h"
 #include "progresssheet.h"
 #include "readingtime.h"
 #include "settings.h"
@@ -105,9 +107,29 @@ Installation (DIR is the class folder: beside Bram and Tula, or the one
                               log never fills. The desk and export read
                               archives too.
   report DIR --pdf FILE [--child NAME] [--from DATE] [--to DATE]
-                              Write a one-page progress sheet as PDF: the
-                              class's, or one child's. Without dates it
-                              covers every session.
+                              Write a progress sheet as PDF: the class's, or
+                              one child's, with a page of what was found
+                              hard when there are progress records. Without
+                              dates it covers every session.
+  progress DIR --csv|--json [--child NAME] [--from DATE] [--to DATE]
+                              Print what the children found hard, from the
+                              progress files (PROGRESS-YYYY-YYYY.CSV): the
+                              class's figures and each child's (or one
+                              child's). CSV columns: child (empty for the
+                              class), program, figure, item, count, out of,
+                              detail. The figures: "first try" (count right
+                              at the first try out of the questions; item: a
+                              story, or empty for all), "week" (the same for
+                              the week starting on item), "word ending"
+                              (starts that made no word, out of the questions
+                              on that ending; detail: the non-words),
+                              "missing word" (wrong choices; detail: the
+                              words chosen), "sentence ending" (times chosen
+                              wrongly, out of the questions that offered it;
+                              detail: the starts), "not written" (records a
+                              game could not write), and for each file
+                              "records", "damaged lines" and "unfinished
+                              line". Without dates it covers every record.
 
 Story data files:
   story pack PLAIN OUT.DAT    Write a story data file from a frame description.
@@ -594,6 +616,160 @@ int cmdLog(QStringList args)
     return 0;
 }
 
+// The progress files, every one of them read or the reason why not.
+ProgressBook readProgressBook(const QString &dir)
+{
+    Installation inst = installation(dir);
+    ProgressBook book;
+    for (const QString &name : inst.progressFiles()) {
+        const Read<QByteArray> file = inst.readProgressFile(name);
+        book.add(readOrFail(file, dir), file.path);
+    }
+    return book;
+}
+
+QJsonArray hardThingsJson(const std::vector<HardThing> &things, const QString &timesName, const QString &detailsName)
+{
+    QJsonArray list;
+    for (const HardThing &t : things)
+        list.append(QJsonObject{{u"item"_s, t.text},
+                                {timesName, t.times},
+                                {u"questions"_s, t.questions},
+                                {detailsName, QJsonArray::fromStringList(t.details)}});
+    return list;
+}
+
+QJsonObject figuresJson(const HardFigures &f)
+{
+    QJsonArray stories, weeks;
+    for (const StoryFirstTry &s : f.stories)
+        stories.append(QJsonObject{{u"story"_s, s.story},
+                                   {u"title"_s, s.title},
+                                   {u"program"_s, s.program},
+                                   {u"questions"_s, s.questions},
+                                   {u"firstTry"_s, s.firstTry}});
+    for (const WeekFirstTry &w : f.weeks)
+        weeks.append(QJsonObject{{u"week"_s, w.week.toString(Qt::ISODate)},
+                                 {u"questions"_s, w.questions},
+                                 {u"firstTry"_s, w.firstTry},
+                                 {u"mistakes"_s, w.mistakes}});
+    QJsonObject o{{u"questions"_s, f.questions},
+                  {u"firstTry"_s, f.firstTry},
+                  {u"badStarts"_s, f.badStarts},
+                  {u"wrongChoices"_s, f.wrongChoices},
+                  {u"seconds"_s, f.seconds},
+                  {u"notWritten"_s, f.notWritten},
+                  {u"wordEndings"_s, hardThingsJson(f.endings, u"badStarts"_s, u"nonWords"_s)},
+                  {u"missingWords"_s, hardThingsJson(f.words, u"wrongChoices"_s, u"chosenInstead"_s)},
+                  {u"sentenceEndings"_s, hardThingsJson(f.sentenceEndings, u"timesChosen"_s, u"starts"_s)},
+                  {u"stories"_s, stories},
+                  {u"weeks"_s, weeks}};
+    if (!f.child.isEmpty())
+        o.insert(u"child"_s, f.child);
+    return o;
+}
+
+// The rows of one child's (or the class's) figures.
+QByteArray figuresCsv(const HardFigures &f)
+{
+    QByteArray csv;
+    const auto row = [&](const QString &program, const QString &figure, const QString &item, int count, int outOf,
+                         const QString &detail) {
+        csv += csvRow({f.child, program, figure, item, QString::number(count),
+                       outOf < 0 ? QString() : QString::number(outOf), detail});
+    };
+    row({}, u"first try"_s, {}, f.firstTry, f.questions, {});
+    for (const StoryFirstTry &s : f.stories)
+        row(s.program, u"first try"_s, s.story, s.firstTry, s.questions, s.title);
+    for (const WeekFirstTry &w : f.weeks)
+        row({}, u"week"_s, w.week.toString(Qt::ISODate), w.firstTry, w.questions, {});
+    for (const HardThing &t : f.endings)
+        row(BlendwiseProgram, u"word ending"_s, t.text, t.times, t.questions, t.details.join(u", "_s));
+    for (const HardThing &t : f.words)
+        row(BlendwiseProgram, u"missing word"_s, t.text, t.times, t.questions, t.details.join(u", "_s));
+    for (const HardThing &t : f.sentenceEndings)
+        row(SentencesProgram, u"sentence ending"_s, t.text, t.times, t.questions, t.details.join(u" | "_s));
+    if (f.notWritten > 0)
+        row({}, u"not written"_s, {}, f.notWritten, -1, {});
+    return csv;
+}
+
+int cmdProgress(QStringList args)
+{
+    if (args.isEmpty())
+        fail(QStringLiteral("progress takes the class folder, then --csv or --json."));
+    const QString dir = args.takeFirst();
+    const auto options = parseOptions(args, {u"--child"_s, u"--from"_s, u"--to"_s}, {u"--csv"_s, u"--json"_s});
+    const bool json = options.count(u"--json"_s);
+    if (json == bool(options.count(u"--csv"_s)))
+        fail(QStringLiteral("progress prints CSV or JSON: add --csv or --json."));
+    readGlobal(dir);
+    const ProgressBook book = readProgressBook(dir);
+    const QDate today = QDate::currentDate();
+    const Period whole = wholeProgress(book, today);
+    const bool from = options.count(u"--from"_s), to = options.count(u"--to"_s);
+    const Period period{from ? parseDate(u"--from"_s, options.at(u"--from"_s)) : whole.from,
+                        to ? parseDate(u"--to"_s, options.at(u"--to"_s)) : whole.to};
+    if (period.to < period.from)
+        fail(QStringLiteral("--to is before --from."));
+    QStringList children;
+    if (options.count(u"--child"_s)) {
+        const QString child = options.at(u"--child"_s);
+        if (!book.children().contains(child) && !readUsers(dir).contains(child))
+            fail(QStringLiteral("'%1' is not on the class list and has no progress records.").arg(child));
+        children << child;
+    } else {
+        children = book.children();
+    }
+    const std::optional<HardFigures> classFigures = options.count(u"--child"_s)
+                                                        ? std::nullopt
+                                                        : std::optional(hardFigures(book, {}, period));
+    QByteArray bytes;
+    if (json) {
+        QJsonArray files, each;
+        for (const ProgressFileState &state : book.files)
+            files.append(QJsonObject{{u"file"_s, QFileInfo(nativePath(state.source)).fileName()},
+                                     {u"records"_s, state.records},
+                                     {u"damagedLines"_s, state.damaged},
+                                     {u"unfinishedLines"_s, state.unfinished},
+                                     {u"notWritten"_s, state.notWritten},
+                                     {u"bytes"_s, state.bytes}});
+        for (const QString &child : children)
+            each.append(figuresJson(hardFigures(book, child, period)));
+        QJsonObject doc{{u"from"_s, period.from.toString(Qt::ISODate)},
+                        {u"to"_s, period.to.toString(Qt::ISODate)},
+                        {u"files"_s, files},
+                        {u"children"_s, each}};
+        if (classFigures)
+            doc.insert(u"class"_s, figuresJson(*classFigures));
+        bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    } else {
+        bytes = csvRow({u"Child"_s, u"Program"_s, u"Figure"_s, u"Item"_s, u"Count"_s, u"Out of"_s, u"Detail"_s});
+        for (const ProgressFileState &state : book.files) {
+            const QString name = QFileInfo(nativePath(state.source)).fileName();
+            bytes += csvRow({{}, {}, u"records"_s, name, QString::number(state.records), {}, {}});
+            bytes += csvRow({{}, {}, u"damaged lines"_s, name, QString::number(state.damaged), {}, {}});
+            if (state.unfinished > 0)
+                bytes += csvRow({{}, {}, u"unfinished line"_s, name, QString::number(state.unfinished), {}, {}});
+        }
+        if (classFigures)
+            bytes += figuresCsv(*classFigures);
+        for (const QString &child : children)
+            bytes += figuresCsv(hardFigures(book, child, period));
+    }
+    for (const ProgressFileState &state : book.files)
+        if (state.bytes >= NearlyFullProgressBytes)
+            err() << shown(nativePath(state.source)) << " is " << state.bytes * 100 / MaxProgressFileBytes
+                  << "% full: at its limit the games keep no more records this school year.\n";
+    err().flush();
+    out().flush();
+    QFile standardOut;
+    if (!standardOut.open(stdout, QIODevice::WriteOnly))
+        fail(QStringLiteral("Could not write the figures."));
+    standardOut.write(bytes);
+    return 0;
+}
+
 int cmdReport(QStringList args)
 {
     if (args.isEmpty())
@@ -605,7 +781,8 @@ int cmdReport(QStringList args)
     const QStringList users = readUsers(dir);
     const ClassLog log = readClassLog(dir);
     const Period period = parsePeriod(options, log).value_or(wholeLog(log, QDate::currentDate()));
-    SheetRequest request{readingReport(log, users, period), {}, QFileInfo(dir).fileName(), QDate::currentDate()};
+    SheetRequest request{
+        readingReport(log, users, period), {}, QFileInfo(dir).fileName(), QDate::currentDate(), readProgressBook(dir)};
     if (options.count(u"--child"_s)) {
         const QString child = options.at(u"--child"_s);
         if (!request.report.child(child))
@@ -758,7 +935,8 @@ int main(int argc, char **argv)
         {u"init"_s, cmdInit},         {u"show"_s, cmdShow},     {u"users"_s, cmdUsers},
         {u"password"_s, cmdPassword}, {u"mode"_s, cmdMode},     {u"tracking"_s, cmdTracking},
         {u"log"_s, cmdLog},           {u"story"_s, cmdStory},   {u"check-data"_s, cmdCheckData},
-        {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}, {u"report"_s, cmdReport}};
+        {u"where"_s, cmdWhere},       {u"rights"_s, cmdRights}, {u"report"_s, cmdReport},
+        {u"progress"_s, cmdProgress}};
     const auto it = commands.find(command);
     try {
         if (it == commands.end())

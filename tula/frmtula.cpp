@@ -139,6 +139,7 @@ void frmTula::ShowPage()
             Label[i]->setText(Question.Label[i]);
         lblq->setText(Question.lblq);
         LayoutSentencePage();
+        questionShown();
         cmdNext->hide();
         cmdNewBook->hide();
         cmdStart->hide();
@@ -189,6 +190,7 @@ void frmTula::Label_Click(int index)
         return;
     case SentenceQuestion::Answer::Right: break;
     }
+    questionAnswered(Question.progress());
     setColours(label, blue, yellow);
     label->repaint();
     lblinstr->setText(u"Yes."_s);

@@ -31,6 +31,7 @@ void BuildQuestion(SentenceQuestion &q, SentenceMemory &memory, int pageNumber, 
 {
     q.StartCount = 0;
     q.Answered = 0;
+    q.Clicks.clear();
     for (size_t i = 0; i < 4; ++i) {
         q.Label[i].clear();
         if (!q.Starts[i].isEmpty())
@@ -70,13 +71,31 @@ SentenceQuestion::Answer SentenceQuestion::answer(int index)
 {
     if (index < 0 || index > 3 || Label[size_t(index)].isEmpty() || Answered == 1)
         return Answer::Ignored;
-    if (index != AnswerIndex)
+    if (index != AnswerIndex) {
+        Clicks.push_back({ProgressClick::Kind::WrongChoice, Ends[size_t(index)]});
         return Answer::Wrong;
+    }
+    Clicks.push_back({ProgressClick::Kind::Chosen, Ends[size_t(index)]});
     Answered = 1;
     EndingTops[size_t(index)] = 870;
     Label[size_t(index)] = Label[size_t(index)].mid(4); // without its "... "
     lblq = Starts[size_t(index)];
     return Answer::Right;
+}
+
+ProgressRecord SentenceQuestion::progress() const
+{
+    ProgressRecord r;
+    r.program = SentencesProgram;
+    r.question = Starts[size_t(AnswerIndex)].simplified();
+    r.answer = Ends[size_t(AnswerIndex)].simplified();
+    for (size_t i = 0; i < 3; ++i)
+        if (!Label[i].isEmpty())
+            r.offered << Ends[i].simplified();
+    r.clicks = Clicks;
+    for (ProgressClick &c : r.clicks)
+        c.text = c.text.simplified();
+    return r;
 }
 
 } // namespace vz

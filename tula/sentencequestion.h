@@ -1,10 +1,12 @@
 #pragma once
 
+#include "progressfile.h"
 #include "questiontables.h"
 
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace vz {
 
@@ -36,6 +38,11 @@ struct SentenceQuestion {
     // line whole.
     enum class Answer { Ignored, Wrong, Right };
     Answer answer(int index);
+
+    // The endings clicked since the question was built, in order.
+    std::vector<ProgressClick> Clicks;
+    // What the page asked and what the child clicked, for the progress file.
+    ProgressRecord progress() const;
 };
 
 // Takes the group of the page's slot (page number modulo 4) for the story,

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "questiontables.h"
+#include "builtin.h"
 #include "framewindow.h"
 #include "frmbram.h"
 #include "frmnodata.h"
 #include "paths.h"
+#include "questiontables.h"
 #include "shellfixture.h"
 #include "storydatafile.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -96,5 +98,42 @@ struct BramGame {
     }
     void next() { click(game().cmdNext); }
 };
+
+// Blendwise with its built-in questions on a program folder whose settings
+// name the data folder, started to its title page as the benchmarks and the
+// share test use it; with a size, in a window of that size.
+inline std::unique_ptr<Shell> startBlendwise(ScriptedShellSeams &seams, const QString &programDir, QSize size = {})
+{
+    seams.onModal = [](QDialog &d) { return d.result(); };
+    auto shell = std::make_unique<Shell>(ProgramTraits::bram(), seams, programDir, QString(),
+                                         [](Shell &s) { return new frmBram(s, builtInWordStartTable()); });
+    installDialogs(*shell);
+    shell->start();
+    shell->splash()->TimerSplash_Timer();
+    shell->frame()->Form_Activate();
+    if (size.isValid()) {
+        shell->frame()->setWindowState(Qt::WindowNoState);
+        shell->frame()->setGeometry(QRect(QPoint(0, 0), size));
+        QCoreApplication::processEvents();
+    }
+    return shell;
+}
+
+inline frmBram &blendwiseGame(Shell &shell)
+{
+    return *static_cast<frmBram *>(shell.frame()->gameForm());
+}
+
+// Makes the page's three words and chooses the missing one, as a child who
+// knows them would.
+inline void solvePage(frmBram &game)
+{
+    for (ClickLabel *start : game.lblstart)
+        if (start->isVisible() && start->text() != game.Round.BadStart)
+            QTest::mouseClick(start, Qt::LeftButton);
+    for (ClickLabel *left : game.lblleft)
+        if (left->isVisible() && left->text() + game.lblend->text() == game.Round.CorrectWord)
+            QTest::mouseClick(left, Qt::LeftButton);
+}
 
 } // namespace vz::test

@@ -36,6 +36,10 @@ private Q_SLOTS:
     void recovery();
     void dataGoneMidGame();
     void quotesAndBlanks();
+    void progressOfAPagePlayed_data();
+    void progressOfAPagePlayed();
+    void progressOfHalfAndReplayedQuestions();
+    void progressWaitsForABusyFolder();
 };
 
 namespace {
@@ -511,6 +515,173 @@ void TestBram::quotesAndBlanks()
     QCOMPARE(b.lblend->text(), QString(u"ip"_s));
     // The opening quote hangs left of the margin the other line starts at.
     QVERIFY(b.lblsentence[0]->x() < b.lblsentence[1]->x());
+}
+
+namespace {
+
+std::vector<ProgressRecord> progressRecords(const BramGame &g)
+{
+    std::vector<ProgressRecord> records;
+    const QByteArray file = Scratch::read(g.inst.prog(progressFileName(g.seams.dateTime.date())));
+    for (const ProgressRow &row : parseProgressRows(file)) {
+        if (row.kind == ProgressRow::Kind::Record)
+            records.push_back(row.record);
+        else if (row.kind != ProgressRow::Kind::Header)
+            qWarning("a row that is not a record: %s", row.bytes.constData());
+    }
+    return records;
+}
+
+QString progressFile(const BramGame &g)
+{
+    return g.inst.prog(progressFileName(g.seams.dateTime.date()));
+}
+
+} // namespace
+
+void TestBram::progressOfAPagePlayed_data()
+{
+    QTest::addColumn<QString>("child"); // signs in; empty: nobody does
+    QTest::addColumn<float>("shown");
+    QTest::addColumn<float>("answered");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("nobody signs in") << QString() << 36000.0f << 36042.0f << 42;
+    QTest::newRow("a child with an accent") << u"Zoë"_s << 50000.0f << 50003.4f << 3;
+    QTest::newRow("across midnight") << u"Sam"_s << 86390.0f << 30.0f << 40;
+}
+
+void TestBram::progressOfAPagePlayed()
+{
+    QFETCH(QString, child);
+    QFETCH(float, shown);
+    QFETCH(float, answered);
+    QFETCH(int, seconds);
+    BramGame g;
+    g.makeData();
+    g.inst.global.TrackingOn = 1;
+    if (!child.isEmpty()) {
+        g.inst.global.UserMode = 1;
+        g.inst.users = QStringList{child, u"Teacher"_s};
+        g.signInAs = child;
+    }
+    g.start();
+    g.seams.clockAt = shown;
+    g.next();
+    // One word, a start that makes none, then three words, a wrong one
+    // chosen and the right one.
+    g.makeWords({u"h"_s, u"v"_s});
+    g.makeWords({u"d"_s, u"h"_s, u"p"_s});
+    g.click(g.game().lblleft[g.rowOf(u"p"_s)]);
+    g.seams.clockAt = answered;
+    g.click(g.game().lblleft[g.rowOf(u"h"_s)]);
+    QVERIFY(g.game().cmdNext->isVisible());
+    // Written once the next page is shown, not before.
+    QVERIFY(g.seams.whenShown.empty());
+    g.next();
+    QCOMPARE(g.game().PageNumber, int16_t(3));
+    QVERIFY(!QFile::exists(progressFile(g)));
+    QCOMPARE(g.seams.whenShown.size(), size_t(1));
+    g.seams.runWhenShown();
+    ProgressRecord expected;
+    expected.when = g.seams.dateTime;
+    expected.child = child.isEmpty() ? u"Unknown"_s : child;
+    expected.program = u"Blendwise"_s;
+    expected.story = u"49ship"_s;
+    expected.page = 2;
+    expected.question = u"ot"_s;
+    expected.answer = u"hot"_s;
+    expected.offered = {u"h"_s, u"p"_s, u"d"_s, u"v"_s};
+    using K = ProgressClick::Kind;
+    expected.clicks = {{K::Word, u"hot"_s}, {K::NotAWord, u"vot"_s},    {K::Word, u"dot"_s},  {K::Word, u"hot"_s},
+                       {K::Word, u"pot"_s}, {K::WrongChoice, u"pot"_s}, {K::Chosen, u"hot"_s}};
+    expected.seconds = seconds;
+    const std::vector<ProgressRecord> records = progressRecords(g);
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].clicks, expected.clicks);
+    QVERIFY(records[0] == expected);
+    QCOMPARE(records[0].badStarts(), 1);
+    QCOMPARE(records[0].wrongChoices(), 1);
+    QVERIFY(g.seams.messages.isEmpty());
+}
+
+void TestBram::progressOfHalfAndReplayedQuestions()
+{
+    BramGame g;
+    g.makeData();
+    g.inst.global.TrackingOn = 1;
+    g.start();
+    frmBram &b = g.game();
+    const auto playRight = [&] {
+        QStringList good;
+        for (const QString &start : g.starts())
+            if (start != b.Round.BadStart)
+                good << start;
+        g.makeWords(good);
+        const QString own = b.Round.CorrectWord.left(b.Round.CorrectWord.size() - b.lblend->text().size());
+        g.click(b.lblleft[g.rowOf(own)]);
+    };
+    g.next();
+    playRight();
+    g.next();
+    // Page 3 left half way: the book opened again from the menu.
+    g.makeWords({u"d"_s});
+    b.openStory(u"49SHIP.DAT"_s);
+    QCOMPARE(b.PageNumber, int16_t(1));
+    g.seams.runWhenShown();
+    QCOMPARE(progressRecords(g).size(), size_t(1));
+    // Page 2 again: a record of its own.
+    g.next();
+    playRight();
+    g.next();
+    // Page 3 half played when the program ends: no record of it, and the
+    // last one answered is written as the program closes.
+    g.makeWords({u"d"_s, u"r"_s});
+    g.seams.whenShown.clear(); // the program ends before the page is shown
+    g.shell->frame()->Form_Unload();
+    const std::vector<ProgressRecord> records = progressRecords(g);
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].page, 2);
+    QCOMPARE(records[1].page, 2);
+    QVERIFY(records[0].firstTry() && records[1].firstTry());
+    QVERIFY(g.inst.logText().contains("Blendwise")); // the session, as before
+}
+
+void TestBram::progressWaitsForABusyFolder()
+{
+    BramGame g;
+    g.makeData();
+    g.inst.global.TrackingOn = 1;
+    g.start();
+    g.next();
+    g.makeWords({u"h"_s, u"p"_s, u"d"_s});
+    g.click(g.game().lblleft[g.rowOf(u"h"_s)]);
+    g.next();
+    {
+        const LockHeldByAnotherProgram otherPc(g.inst.programDir());
+        g.seams.runWhenShown();
+    }
+    QVERIFY(!QFile::exists(progressFile(g)));
+    g.makeWords({u"d"_s, u"r"_s, u"s"_s});
+    g.click(g.game().lblleft[g.rowOf(u"d"_s)]);
+    g.next();
+    g.seams.runWhenShown();
+    const std::vector<ProgressRecord> records = progressRecords(g);
+    QCOMPARE(records.size(), size_t(2)); // the one kept back, then the next
+    QCOMPARE(records[0].page, 2);
+    QCOMPARE(records[1].page, 3);
+    QVERIFY(g.seams.messages.isEmpty()); // the child is told nothing
+
+    // Tracking off: nothing is recorded.
+    BramGame off;
+    off.makeData();
+    off.start();
+    off.next();
+    off.makeWords({u"h"_s, u"p"_s, u"d"_s});
+    off.click(off.game().lblleft[off.rowOf(u"h"_s)]);
+    off.next();
+    QVERIFY(off.seams.whenShown.empty());
+    off.shell->frame()->Form_Unload();
+    QVERIFY(!QFile::exists(progressFile(off)));
 }
 
 QTEST_MAIN(TestBram)

@@ -40,21 +40,6 @@ private Q_SLOTS:
 
 namespace {
 
-// A clock that moves only when the code waits, so no test waits a real second.
-class ScriptedWaiter : public LockWaiter {
-public:
-    qint64 now = 0;
-    std::function<void()> onPause;
-    qint64 elapsedMs() override { return now; }
-    void pause(int ms) override
-    {
-        now += ms;
-        if (onPause)
-            onPause();
-    }
-    double random() override { return 0.5; }
-};
-
 QByteArray thisPc()
 {
     const auto safe = [](QByteArray w) {

@@ -3,6 +3,7 @@
 #include "classpage.h"
 #include "deskfixture.h"
 #include "deskwindow.h"
+#include "hardpage.h"
 #include "readingpage.h"
 
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStackedBarSeries>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -58,9 +61,25 @@ private Q_SLOTS:
     void everyControlHasAName();
     void onlyTeachersChangeASharedClass_data();
     void onlyTeachersChangeASharedClass();
+    void foundHardPage();
+    void deletingAChildsRecords();
+    void progressFileIsMadeForThePupils();
 };
 
 namespace {
+
+// A chart's bars as text: "label: value value ..." for each set.
+QStringList barsOf(QAbstractBarSeries *series)
+{
+    QStringList bars;
+    for (QBarSet *set : series->barSets()) {
+        QStringList values;
+        for (int i = 0; i < set->count(); ++i)
+            values << QString::number(set->at(i));
+        bars << set->label() + u": "_s + values.join(u' ');
+    }
+    return bars;
+}
 
 // Acts on the next modal window once it shows and has the focus, as the
 // user would; a window already acted on is never acted on again. A window
@@ -474,14 +493,7 @@ void TestDesk::periodTableAndChart()
 
     auto *series = qobject_cast<QBarSeries *>(page->chart()->series().value(0));
     QVERIFY(series);
-    QStringList bars;
-    for (QBarSet *set : series->barSets()) {
-        QStringList values;
-        for (int i = 0; i < set->count(); ++i)
-            values << QString::number(set->at(i));
-        bars << set->label() + u": "_s + values.join(u' ');
-    }
-    QCOMPARE(bars, (QStringList{u"Ann: 20 20 5"_s, u"Bob: 15 0 30"_s, u"Cat: 0 9 0"_s}));
+    QCOMPARE(barsOf(series), (QStringList{u"Ann: 20 20 5"_s, u"Bob: 15 0 30"_s, u"Cat: 0 9 0"_s}));
     // The same figures in the table beside it.
     QTableWidget *table = named<QTableWidget>(desk.w(), u"chartTable"_s);
     QCOMPARE(table->rowCount(), 3);
@@ -688,6 +700,154 @@ void TestDesk::onlyTeachersChangeASharedClass()
     click(desk.w(), u"addChild"_s);
     QCOMPARE(desk.folder.file(u"USERS.VZ"_s), encodeUserList(fixtureClass() + QStringList{u"Zoe"_s}));
     QVERIFY(users != desk.folder.file(u"USERS.VZ"_s));
+}
+
+namespace {
+
+// From the class page to the page of what was found hard, by the keys.
+HardPage *showHardPage(QWidget *window)
+{
+    QTabBar *tabs = named<QTabBar>(window, u"qt_tabwidget_tabbar"_s);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    auto *page = named<HardPage>(window, u"hardPage"_s);
+    if (!page->isVisible())
+        qWarning("the Found hard page is not shown");
+    return page;
+}
+
+QStringList rowsOf(QTableWidget *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestDesk::foundHardPage()
+{
+    Desk desk([](ClassFolder &f) { f.progress = fixtureProgress(); });
+    QVERIFY(desk.open());
+    HardPage *page = showHardPage(desk.w());
+    QVERIFY(page->isVisible());
+    // This school year, for the class.
+    QCOMPARE(page->period().from, QDate(2025, 8, 1));
+    QCOMPARE(named<QLabel>(desk.w(), u"hardSummary"_s)->text(),
+             u"The class answered 7 questions from 1 August 2025 to 20 March 2026: 3 right at the first try (43%), 3 "
+             "starts that made no word, 3 wrong choices. The games could not write 2 more."_s);
+    const QString notes = named<QLabel>(desk.w(), u"hardProblems"_s)->text();
+    QVERIFY2(notes.contains(u"PROGRESS-2025-2026.CSV has 1 line that is not a record"_s), qPrintable(notes));
+    QVERIFY2(notes.contains(u"could not write 2 records"_s), qPrintable(notes));
+    QCOMPARE(rowsOf(page->endingsTable()), QStringList{u"-ot|3|3|zot"_s});
+    QCOMPARE(rowsOf(page->wordsTable()), QStringList{u"hot|1|3|pot"_s});
+    QCOMPARE(rowsOf(page->sentencesTable()), QStringList{u"hat, said Meg.|2|3|Sam had a big \u00b7 Meg ran to the"_s});
+    QCOMPARE(rowsOf(page->storiesTable()), (QStringList{u"49 Meg and the Big Ship|Blendwise|2|4|50%"_s,
+                                                        u"49 Meg and the Big Ship|Sentences|1|3|33%"_s}));
+    // The chart's bars and the table beside it: a week each, from the
+    // first with a question (the summer holiday left out).
+    auto *series = qobject_cast<QStackedBarSeries *>(page->chart()->series().value(0));
+    QVERIFY(series);
+    QCOMPARE(series->count(), 2);
+    QCOMPARE(barsOf(series), (QStringList{u"Right at the first try: 2 1 0"_s, u"After a mistake: 3 1 0"_s}));
+    auto *months = qobject_cast<QCategoryAxis *>(page->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(months);
+    QCOMPARE(months->categoriesLabels(), QStringList{u"Mar"_s});
+    QCOMPARE(rowsOf(page->weeksTable()),
+             (QStringList{u"2 Mar 2026|5|2|40%|5"_s, u"9 Mar 2026|2|1|50%|1"_s, u"16 Mar 2026|0|0|-|0"_s}));
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled()); // the class's
+
+    // Ann, from the keyboard; then the last four weeks.
+    QComboBox *who = named<QComboBox>(desk.w(), u"hardWho"_s);
+    who->setFocus();
+    QTest::keyClick(who, Qt::Key_Down);
+    QCOMPARE(page->child(), u"Ann"_s);
+    QComboBox *period = named<QComboBox>(desk.w(), u"hardPeriod"_s);
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Up);
+    QCOMPARE(page->period().from, QDate(2026, 2, 23));
+    QVERIFY(
+        named<QLabel>(desk.w(), u"hardSummary"_s)->text().startsWith(u"Ann answered 4 questions from 23 February"_s));
+    QCOMPARE(rowsOf(page->sentencesTable()), QStringList{u"hat, said Meg.|1|1|Sam had a big"_s});
+    QCOMPARE(page->weeksTable()->rowCount(), 3); // from 2 March
+    QVERIFY(named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+    // Dan has read nothing.
+    QTest::keyClick(who, Qt::Key_Down);
+    QTest::keyClick(who, Qt::Key_Down);
+    QCOMPARE(page->child(), u"Dan"_s);
+    QCOMPARE(rowsOf(page->endingsTable()), QStringList{u"No start made a non-word in this period.|||"_s});
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+}
+
+void TestDesk::deletingAChildsRecords()
+{
+    Desk desk([](ClassFolder &f) { f.progress = fixtureProgress(); });
+    QVERIFY(desk.open());
+    HardPage *page = showHardPage(desk.w());
+    named<QComboBox>(desk.w(), u"hardWho"_s)->setCurrentIndex(1);
+    QCOMPARE(page->child(), u"Ann"_s);
+    // Asked first, with the count; "No" changes nothing.
+    QString asked, told;
+    answerMessage(asked, QMessageBox::No);
+    click(desk.w(), u"deleteRecords"_s);
+    QVERIFY2(asked.startsWith(u"Delete all 4 progress records of Ann? They are taken out of "
+                              "PROGRESS-2025-2026.CSV for good."_s),
+             qPrintable(asked));
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), fixtureProgress());
+    whenModal([&](QWidget *w) {
+        answerMessage(told);
+        QTest::mouseClick(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    click(desk.w(), u"deleteRecords"_s);
+    QCOMPARE(told, u"4 of Ann's records were deleted."_s);
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressWithoutChild(fixtureProgress(), u"Ann"_s));
+    QVERIFY(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s).contains("Certificate printed for Ann\r\n"));
+    QCOMPARE(page->child(), u"Ann"_s);
+    QCOMPARE(page->figures().questions, 0);
+    QVERIFY(!named<QPushButton>(desk.w(), u"deleteRecords"_s)->isEnabled());
+    // The log keeps her reading time.
+    QCOMPARE(desk.folder.logOnDisk(), desk.folder.logText);
+
+    // A child with nothing left but a line saying that records were lost:
+    // that line names them too, and goes.
+    Desk lost([](ClassFolder &f) {
+        f.progress = progressHeader()
+                     + progressLossRow(QDateTime(QDate(2026, 3, 9), QTime(9, 0)), u"Eve"_s, BlendwiseProgram, 3);
+    });
+    QVERIFY(lost.open());
+    page = showHardPage(lost.w());
+    auto *who = named<QComboBox>(lost.w(), u"hardWho"_s);
+    who->setCurrentIndex(who->findData(u"Eve"_s));
+    QCOMPARE(page->child(), u"Eve"_s);
+    whenModal([&](QWidget *w) {
+        answerMessage(told);
+        asked = qobject_cast<QMessageBox *>(w)->text();
+        QTest::mouseClick(qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    click(lost.w(), u"deleteRecords"_s);
+    QVERIFY2(asked.startsWith(u"Delete the lines saying that some of Eve's records could not be written? They are "_s),
+             qPrintable(asked));
+    QCOMPARE(told, u"The lines about Eve's records that could not be written were deleted."_s);
+    QCOMPARE(lost.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressHeader());
+}
+
+void TestDesk::progressFileIsMadeForThePupils()
+{
+    Desk desk;
+    QVERIFY(!QFile::exists(desk.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
+    QVERIFY(desk.open());
+    QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressHeader());
+    QVERIFY(named<QLabel>(desk.w(), u"hardProblems"_s)->text().isEmpty());
+    Desk off([](ClassFolder &f) { f.global.TrackingOn = 0; });
+    QVERIFY(off.open());
+    QVERIFY(!QFile::exists(off.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
+    QVERIFY(named<QLabel>(off.w(), u"hardProblems"_s)->text().startsWith(u"Tracking is off"_s));
 }
 
 QTEST_MAIN(TestDesk)

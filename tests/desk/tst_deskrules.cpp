@@ -3,6 +3,7 @@
 #include "deskfolder.h"
 #include "logarchive.h"
 #include "logbook.h"
+#include "progressreport.h"
 #include "readingtime.h"
 
 #include <QTest>
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void unreadableLogIsNeverWritten();
     void defaultFolder_data();
     void defaultFolder();
+    void hardFiguresOfTheFixture_data();
+    void hardFiguresOfTheFixture();
+    void deletingAChildKeepsEveryOtherLine();
 };
 
 namespace {
@@ -430,6 +434,122 @@ void TestDeskRules::defaultFolder()
     QCOMPARE(found.folder, opens.isEmpty() ? QString() : place.dir.path() + u'/' + opens);
     QVERIFY2(found.problem.contains(QString(saying).replace(u"%1"_s, place.dir.path())), qPrintable(found.problem));
     QCOMPARE(found.problem.isEmpty(), saying.isEmpty());
+}
+
+namespace {
+
+// Figures as lines: one for the totals, one for each thing, story and week.
+QStringList describe(const HardFigures &f)
+{
+    QStringList lines{u"%1 questions, %2 first try, %3 bad starts, %4 wrong, %5 not written"_s.arg(f.questions)
+                          .arg(f.firstTry)
+                          .arg(f.badStarts)
+                          .arg(f.wrongChoices)
+                          .arg(f.notWritten)};
+    const auto things = [&](const QString &kind, const std::vector<HardThing> &list) {
+        for (const HardThing &t : list)
+            lines << u"%1 %2: %3 of %4 (%5)"_s.arg(kind, t.text)
+                         .arg(t.times)
+                         .arg(t.questions)
+                         .arg(t.details.join(u"; "_s));
+    };
+    things(u"ending"_s, f.endings);
+    things(u"word"_s, f.words);
+    things(u"sentence ending"_s, f.sentenceEndings);
+    for (const StoryFirstTry &s : f.stories)
+        lines << u"story %1 %2: %3 of %4"_s.arg(s.title, s.program).arg(s.firstTry).arg(s.questions);
+    for (const WeekFirstTry &w : f.weeks)
+        lines << u"week %1: %2 of %3, %4 mistakes"_s.arg(w.week.toString(Qt::ISODate))
+                     .arg(w.firstTry)
+                     .arg(w.questions)
+                     .arg(w.mistakes);
+    return lines;
+}
+
+} // namespace
+
+void TestDeskRules::hardFiguresOfTheFixture_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QStringList>("lines");
+    const QDate march2(2026, 3, 2);
+    QTest::newRow("the class, three weeks")
+        << QString() << march2
+        << QStringList{u"7 questions, 3 first try, 3 bad starts, 3 wrong, 2 not written"_s,
+                       u"ending ot: 3 of 3 (zot)"_s,
+                       u"word hot: 1 of 3 (pot)"_s,
+                       u"sentence ending hat, said Meg.: 2 of 3 (Sam had a big; Meg ran to the)"_s,
+                       u"story 49 Meg and the Big Ship Blendwise: 2 of 4"_s,
+                       u"story 49 Meg and the Big Ship Sentences: 1 of 3"_s,
+                       u"week 2026-03-02: 2 of 5, 5 mistakes"_s,
+                       u"week 2026-03-09: 1 of 2, 1 mistakes"_s,
+                       u"week 2026-03-16: 0 of 0, 0 mistakes"_s};
+    QTest::newRow("Ann") << u"Ann"_s << march2
+                         << QStringList{u"4 questions, 2 first try, 1 bad starts, 2 wrong, 0 not written"_s,
+                                        u"ending ot: 1 of 2 (zot)"_s,
+                                        u"word hot: 1 of 2 (pot)"_s,
+                                        u"sentence ending hat, said Meg.: 1 of 1 (Sam had a big)"_s,
+                                        u"story 49 Meg and the Big Ship Blendwise: 2 of 3"_s,
+                                        u"story 49 Meg and the Big Ship Sentences: 0 of 1"_s,
+                                        u"week 2026-03-02: 1 of 3, 3 mistakes"_s,
+                                        u"week 2026-03-09: 1 of 1, 0 mistakes"_s,
+                                        u"week 2026-03-16: 0 of 0, 0 mistakes"_s};
+    QTest::newRow("Bob, the last week: only the records not written")
+        << u"Bob"_s << QDate(2026, 3, 16)
+        << QStringList{u"0 questions, 0 first try, 0 bad starts, 0 wrong, 2 not written"_s,
+                       u"week 2026-03-16: 0 of 0, 0 mistakes"_s};
+}
+
+void TestDeskRules::hardFiguresOfTheFixture()
+{
+    QFETCH(QString, child);
+    QFETCH(QDate, from);
+    QFETCH(QStringList, lines);
+    ProgressBook book;
+    book.add(fixtureProgress(), u"PROGRESS-2025-2026.CSV"_s);
+    QCOMPARE(book.children(), (QStringList{u"Ann"_s, u"Bob"_s, u"Cat"_s}));
+    QCOMPARE(int(book.records.size()), 7);
+    QCOMPARE(book.files.size(), size_t(1));
+    QCOMPARE(book.files[0].damaged, 1); // another program's line: kept, counted
+    QCOMPARE(book.files[0].notWritten, 2);
+    QCOMPARE(describe(hardFigures(book, child, {from, fixtureToday()})), lines);
+}
+
+void TestDeskRules::deletingAChildKeepsEveryOtherLine()
+{
+    ClassFolder folder;
+    folder.progress = fixtureProgress();
+    folder.write();
+    // An older school year's file, with one of Ann's records and a line cut short.
+    const QByteArray older = progressHeader()
+                             + progressRecord(u"Ann"_s, QDateTime(QDate(2025, 6, 2), QTime(9, 0)), BlendwiseProgram, 2,
+                                              u"ot"_s, u"hot"_s, {u"h"_s, u"p"_s, u"d"_s, u"z"_s},
+                                              {u"w:hot"_s, u"w:pot"_s, u"w:dot"_s})
+                             + "2025-06-02 09:05:00,Ann,Blend";
+    Scratch::write(folder.prog(u"PROGRESS-2024-2025.CSV"_s), older);
+    ScriptedWaiter waiter;
+    Installation inst(folder.programDir(), waiter);
+    {
+        // Another program writing: nothing is changed.
+        const LockHeldByAnotherProgram busy(folder.programDir());
+        QCOMPARE(deleteChildProgress(inst, u"Ann"_s).result, UpdateResult::Busy);
+        QCOMPARE(folder.file(u"PROGRESS-2025-2026.CSV"_s), fixtureProgress());
+    }
+    const ProgressDeletion deletion = deleteChildProgress(inst, u"Ann"_s);
+    QCOMPARE(deletion.result, UpdateResult::Written);
+    QCOMPARE(deletion.removed, 5);
+    QVERIFY(deletion.notChanged.isEmpty());
+    QCOMPARE(folder.file(u"PROGRESS-2024-2025.CSV"_s), progressHeader() + "2025-06-02 09:05:00,Ann,Blend");
+    QCOMPARE(folder.file(u"PROGRESS-2025-2026.CSV"_s), progressWithoutChild(fixtureProgress(), u"Ann"_s));
+    ProgressBook book;
+    book.add(folder.file(u"PROGRESS-2025-2026.CSV"_s), {});
+    QCOMPARE(book.recordsOf(u"Ann"_s), 0);
+    QCOMPARE(int(book.records.size()), 3);
+    QCOMPARE(book.files[0].damaged, 1); // "Certificate printed for Ann" stays
+    QCOMPARE(book.notWritten(u"Bob"_s), 2);
+    // Nothing more to delete.
+    QCOMPARE(deleteChildProgress(inst, u"Ann"_s).result, UpdateResult::Unchanged);
 }
 
 QTEST_GUILESS_MAIN(TestDeskRules)

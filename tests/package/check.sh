@@ -88,6 +88,12 @@ teacher=(setpriv --reuid=60002 --regid=60002 --groups=$teachers)
 "$vzadmin" show "$class" | tee "$scratch/show.txt"
 grep -q '^Tracking log: on$' "$scratch/show.txt" || fail "vzadmin show does not show the tracking log on"
 [ "$(stat -c %a "$class/LOG.VZ")" = 666 ] || fail "LOG.VZ is not open to every account"
+# The pupils' games add to this school year's progress file, which they may
+# not make: it is made for them.
+year=$(date +%Y)
+[ "$(date +%-m)" -ge 8 ] || year=$((year - 1))
+progress="PROGRESS-$year-$((year + 1)).CSV"
+[ "$(stat -c %a "$class/$progress" 2>/dev/null)" = 666 ] || fail "$progress was not made open to every account"
 
 export VZ_STORY_BOOKS_CONF="$scratch/vz-story-books.conf"
 data="$root/usr/share/vz-story-books/data"
@@ -123,7 +129,7 @@ grep -q '^   Blendwise ' "$scratch/log.txt" || fail "the pupil's Blendwise sessi
 grep -q '^   Sentences ' "$scratch/log.txt" || fail "the teacher's Sentences session is not in the log"
 # Written in place: the files keep their owner and rights, nothing is left.
 "$vzadmin" rights "$class" --group $teachers >/dev/null || fail "a game changed the class's rights"
-leftovers=$(ls -A "$class" | grep -v '\.VZ$' || true)
+leftovers=$(ls -A "$class" | grep -v '\.VZ$' | grep -vxF "$progress" || true)
 [ -z "$leftovers" ] || fail "left in the class folder: $leftovers"
 
 # Starts the unpacked desk offscreen as an account with no folder given; it

@@ -1,9 +1,11 @@
-// One classroom PC of the share test: adds session entries to the log, saves
-// or reads settings, or holds the folder's lock until it is killed, all
-// through the programs' own code. It prints one line per result.
+// One classroom PC of the share test: adds session entries to the log or
+// progress records to the progress file, saves or reads settings, or holds
+// the folder's lock until it is killed, all through the programs' own code.
+// It prints one line per result.
 
 #include "commonmodule.h"
 #include "program.h"
+#include "progressrecorder.h"
 #include "records.h"
 #include "sessionlog.h"
 #include "settings.h"
@@ -99,6 +101,63 @@ int appendSessions(Common &common, ClientSeams &seams, const QStringList &args)
     return 0;
 }
 
+// A child answering questions: a record after each, written as the games
+// write them once the next page is shown, and a session entry in the log
+// every few records. The record's seconds tell which it is.
+int recordProgress(Common &common, ClientSeams &seams, const QStringList &args)
+{
+    common.setUserName(arg(args, QStringLiteral("--user")));
+    const int records = arg(args, QStringLiteral("--records"), QStringLiteral("10")).toInt();
+    const int logEvery = arg(args, QStringLiteral("--log-every"), QStringLiteral("0")).toInt();
+    const qint64 at =
+        arg(args, QStringLiteral("--at"), QString::number(QDateTime::currentMSecsSinceEpoch())).toLongLong();
+    const int every = arg(args, QStringLiteral("--every"), QStringLiteral("0")).toInt();
+    const int pc = arg(args, QStringLiteral("--pc"), QStringLiteral("0")).toInt();
+    seams.yesAnswers = arg(args, QStringLiteral("--retries"), QStringLiteral("0")).toInt();
+    ProgressRecorder &progress = common.progress();
+    for (int i = 0; i < records; ++i) {
+        sleepUntil(at + qint64(i) * every);
+        ProgressRecord r;
+        r.when = QDateTime::currentDateTime();
+        r.child = common.UserName();
+        r.program = BlendwiseProgram;
+        r.story = QStringLiteral("49ship");
+        r.page = 2 + i % 7;
+        r.question = QStringLiteral("ot");
+        r.answer = QStringLiteral("hot");
+        r.offered = {QStringLiteral("h"), QStringLiteral("p"), QStringLiteral("d"), QStringLiteral("z")};
+        r.clicks = {
+            {ProgressClick::Kind::Word, QStringLiteral("hot")}, {ProgressClick::Kind::NotAWord, QStringLiteral("zot")},
+            {ProgressClick::Kind::Word, QStringLiteral("pot")}, {ProgressClick::Kind::Word, QStringLiteral("hot")},
+            {ProgressClick::Kind::Word, QStringLiteral("dot")}, {ProgressClick::Kind::Chosen, QStringLiteral("hot")}};
+        r.seconds = i;
+        progress.add(r);
+        QElapsedTimer took;
+        took.start();
+        const UpdateResult result = progress.write(QDateTime::currentDateTime());
+        std::printf("APPEND %s %d %d %lld\n", qPrintable(common.UserName()), i, int(result), took.elapsed());
+        std::fflush(stdout);
+        if (logEvery > 0 && (i + 1) % logEvery == 0) {
+            const QString start = sessionStartText(9, pc % 60, 1 + i % 28, 1 + i / 28 % 12, 2026);
+            const SessionEntry entry = composeSessionEntry(common.traits(), start, 36000.0f, 36060.0f);
+            const bool written = writeSessionEntry(common, entry.startLine + common.CrLf + entry.activityLine);
+            std::printf("RESULT %s %d %s %lld\n", qPrintable(common.UserName()), i, written ? "WRITTEN" : "NOTWRITTEN",
+                        took.elapsed());
+            std::fflush(stdout);
+        }
+    }
+    // What is still queued goes with the next append, as in a game: here
+    // the appends go on until none is left.
+    for (int tries = 0; progress.pending() && tries < 100; ++tries) {
+        progress.write(QDateTime::currentDateTime());
+        if (progress.pending())
+            QThread::msleep(50);
+    }
+    std::printf("PROGRESS %s queued %d lost %d\n", qPrintable(common.UserName()), progress.queued(), progress.lost());
+    std::fflush(stdout);
+    return 0;
+}
+
 // Takes the lock and starts replacing the log, then waits to be killed.
 int holdTheLock(Common &common)
 {
@@ -158,7 +217,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: shareclient append|hold|save-settings|read-settings PROGRAMDIR [options]\n");
+        std::fprintf(stderr,
+                     "usage: shareclient append|progress|hold|save-settings|read-settings PROGRAMDIR [options]\n");
         return 2;
     }
     const QString mode = args[1];
@@ -173,6 +233,8 @@ int main(int argc, char **argv)
     std::srand(unsigned(::getpid()));
     if (mode == u"append")
         return appendSessions(common, seams, args);
+    if (mode == u"progress")
+        return recordProgress(common, seams, args);
     if (mode == u"hold")
         return holdTheLock(common);
     if (mode == u"save-settings")

@@ -1,11 +1,8 @@
-#include "builtin.h"
 #include "classroom.h"
-#include "framewindow.h"
-#include "frmbram.h"
-#include "frmnodata.h"
+#include "progressfile.h"
 #include "records.h"
 #include "sessionlog.h"
-#include "shellfixture.h"
+#include "bramfixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -19,15 +16,17 @@ using namespace vz;
 using namespace vz::test;
 using namespace Qt::Literals::StringLiterals;
 
-// A classroom on a school file server: many PCs adding to one log, PCs
-// killed in the middle, the server restarted, a read-only share, a share
-// where no file may be made, and settings saved while PCs read them.
+// A classroom on a school file server: many PCs adding to one log and to
+// one progress file, PCs killed in the middle, the server restarted, a
+// read-only share, a share where no file may be made, and settings saved
+// while PCs read them.
 class TestShare : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
     void manyPcsCloseTogether();
+    void manyPcsRecordProgressTogether();
     void killedPcIsRecoveredFrom();
     void serverRestartedWhileAppending();
     void settingsSavedWhileRead();
@@ -296,6 +295,98 @@ void TestShare::manyPcsCloseTogether()
     QCOMPARE(int(log.startLines.size()), pcs); // each in its own child's section
 }
 
+void TestShare::manyPcsRecordProgressTogether()
+{
+    const int pcs = 20, records = 30, logEvery = 10;
+    const QString inst = QStringLiteral("progress");
+    const QString dir = m_room.sharePath(QStringLiteral("class")) + u'/' + inst;
+    makeInstallation(dir);
+    Run run;
+    // Every PC appends a record at the same moments, half a second apart,
+    // and a session entry to the log every tenth record.
+    const qint64 at = Classroom::epochMs() + 6000;
+    for (int i = 1; i <= pcs; ++i)
+        run.pcs.push_back(
+            m_room.startPc(pcName(i), QStringLiteral("class"), inst, kClient,
+                           {QStringLiteral("progress"), QStringLiteral("%DIR%"), QStringLiteral("--user"), childName(i),
+                            QStringLiteral("--pc"), QString::number(i), QStringLiteral("--records"),
+                            QString::number(records), QStringLiteral("--at"), QString::number(at),
+                            QStringLiteral("--every"), QStringLiteral("500"), QStringLiteral("--log-every"),
+                            QString::number(logEvery), QStringLiteral("--retries"), QStringLiteral("3")}));
+    QVERIFY2(run.finish(300000), "the PCs did not finish in five minutes");
+    int appends = 0, waited = 0, leftQueued = 0, lost = 0;
+    qint64 slowest = 0;
+    QStringList other;
+    for (const QString &line : std::as_const(run.other)) {
+        const QStringList w = line.split(u' ');
+        if (w.size() == 5 && w[0] == u"APPEND") {
+            ++appends;
+            slowest = qMax(slowest, w[4].toLongLong());
+            waited += w[3].toInt() != int(UpdateResult::Written) ? 1 : 0;
+        } else if (w.size() == 6 && w[0] == u"PROGRESS") {
+            leftQueued += w[3].toInt();
+            lost += w[5].toInt();
+        } else {
+            other << line;
+        }
+    }
+    // Every record once, each line whole: nothing lost, nothing torn.
+    const QByteArray file = Scratch::read(dir + u'/' + progressFileName(QDate::currentDate()));
+    std::map<QString, std::vector<int>> seen;
+    int records_ = 0, damaged = 0, headers = 0;
+    for (const ProgressRow &row : parseProgressRows(file)) {
+        if (row.kind == ProgressRow::Kind::Record) {
+            ++records_;
+            seen[row.record.child].push_back(row.record.seconds);
+        } else if (row.kind == ProgressRow::Kind::Header) {
+            ++headers;
+        } else {
+            ++damaged;
+        }
+    }
+    int missing = 0, twice = 0;
+    for (int i = 1; i <= pcs; ++i)
+        for (int r = 0; r < records; ++r) {
+            const auto &mine = seen[childName(i)];
+            const auto n = std::count(mine.begin(), mine.end(), r);
+            missing += n == 0 ? 1 : 0;
+            twice += n > 1 ? 1 : 0;
+        }
+    const LogOnServer log(dir);
+    int logMissing, logTwice, unreported;
+    checkEveryResult(run, log, &logMissing, &logTwice, &unreported);
+    figure(QStringLiteral("%1 PCs x %2 progress records appended together, with a log entry every %3: %4 records "
+                          "expected, %5 in the file (%6 missing, %7 twice, %8 lines not whole); %9 appends had to "
+                          "leave their records queued for the next; slowest append %10 ms; log: %11 of %12 entries")
+               .arg(pcs)
+               .arg(records)
+               .arg(logEvery)
+               .arg(pcs * records)
+               .arg(records_)
+               .arg(missing)
+               .arg(twice)
+               .arg(damaged)
+               .arg(waited)
+               .arg(slowest)
+               .arg(log.entries())
+               .arg(pcs * records / logEvery));
+    for (const Result &r : std::as_const(run.results))
+        if (!r.written)
+            other << QStringLiteral("log entry %1 of %2 not written after %3 ms").arg(r.session).arg(r.user).arg(r.ms);
+    QVERIFY2(other.isEmpty(), qPrintable(other.join(u'\n')));
+    QCOMPARE(appends, pcs * records);
+    QCOMPARE(leftQueued, 0);
+    QCOMPARE(lost, 0);
+    QCOMPARE(headers, 1);
+    QCOMPARE(damaged, 0);
+    QCOMPARE(missing, 0);
+    QCOMPARE(twice, 0);
+    QCOMPARE(records_, pcs * records);
+    QVERIFY2(log.whole, qPrintable(log.problem));
+    QCOMPARE(logMissing + logTwice, 0);
+    QCOMPARE(log.entries(), pcs * records / logEvery);
+}
+
 void TestShare::killedPcIsRecoveredFrom()
 {
     const QString inst = QStringLiteral("killed");
@@ -481,22 +572,16 @@ void TestShare::readOnlyShare()
     const QByteArray logBefore = Scratch::read(server + QStringLiteral("/inst/LOG.VZ"));
 
     ScriptedShellSeams seams;
-    seams.onModal = [](QDialog &d) { return d.result(); };
-    Shell shell(ProgramTraits::bram(), seams, share + QStringLiteral("/inst"), QString(),
-                [](Shell &s) { return new frmBram(s, builtInWordStartTable()); });
-    installDialogs(shell);
+    const std::unique_ptr<Shell> shell = startBlendwise(seams, share + QStringLiteral("/inst"));
     {
-        shell.start();
-        shell.splash()->TimerSplash_Timer();
-        shell.frame()->Form_Activate();
-        auto &game = *static_cast<frmBram *>(shell.frame()->gameForm());
+        frmBram &game = blendwiseGame(*shell);
         QCOMPARE(game.PageNumber, int16_t(1));
         QTest::mouseClick(game.cmdNext, Qt::LeftButton);
         QCOMPARE(game.PageNumber, int16_t(2));
         QVERIFY(game.lblstart[0]->isVisible());
         QTest::mouseClick(game.lblstart[0], Qt::LeftButton);
         seams.answers = {MessageAnswer::No};
-        shell.frame()->Form_Unload();
+        shell->frame()->Form_Unload();
     }
     QCOMPARE(seams.ended, 0); // the program did not end on the read-only share
     QStringList titles;

@@ -34,6 +34,9 @@ private Q_SLOTS:
     void logExportArchiveAndReport();
     void logCommandsRefuseBadInput_data();
     void logCommandsRefuseBadInput();
+    void progressFigures_data();
+    void progressFigures();
+    void progressFiguresAsJson();
     void storyPackAndDump();
     void dumpOfACorruptFile_data();
     void dumpOfACorruptFile();
@@ -308,6 +311,13 @@ void TestVzadmin::logCommandsRefuseBadInput_data()
         << QStringList{u"report"_s, u"DIR"_s, u"--pdf"_s, u"DIR/x.pdf"_s, u"--child"_s, u"Zed"_s} << good
         << u"'Zed' is not on the class list"_s;
     QTest::newRow("report without a file") << QStringList{u"report"_s, u"DIR"_s} << good << u"--pdf FILE"_s;
+    QTest::newRow("progress as neither CSV nor JSON")
+        << QStringList{u"progress"_s, u"DIR"_s} << good << u"add --csv or --json"_s;
+    QTest::newRow("progress as both") << QStringList{u"progress"_s, u"DIR"_s, u"--csv"_s, u"--json"_s} << good
+                                      << u"add --csv or --json"_s;
+    QTest::newRow("progress of a child nobody knows")
+        << QStringList{u"progress"_s, u"DIR"_s, u"--csv"_s, u"--child"_s, u"Zed"_s} << good
+        << u"'Zed' is not on the class list and has no progress records"_s;
 }
 
 void TestVzadmin::logCommandsRefuseBadInput()
@@ -324,6 +334,111 @@ void TestVzadmin::logCommandsRefuseBadInput()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(Scratch::read(s.prog(u"LOG.VZ"_s)), log);
     QCOMPARE(QDir(s.programDir()).entryList(QDir::Files).size(), 4);
+}
+
+void TestVzadmin::progressFigures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("rows"); // in this order, among others
+    const QStringList dates{u"--from"_s, u"2026-03-02"_s, u"--to"_s, u"2026-03-20"_s};
+    const QStringList head{u"Child,Program,Figure,Item,Count,Out of,Detail"_s,
+                           u",,records,PROGRESS-2025-2026.CSV,7,,"_s, u",,damaged lines,PROGRESS-2025-2026.CSV,1,,"_s};
+    QTest::newRow("the class, then each child")
+        << QStringList{u"--csv"_s} + dates
+        << head
+               + QStringList{u",,first try,,3,7,"_s,
+                             u",Blendwise,first try,49ship,2,4,49 Meg and the Big Ship"_s,
+                             u",Sentences,first try,49ship,1,3,49 Meg and the Big Ship"_s,
+                             u",,week,2026-03-02,2,5,"_s,
+                             u",,week,2026-03-09,1,2,"_s,
+                             u",,week,2026-03-16,0,0,"_s,
+                             u",Blendwise,word ending,ot,3,3,zot"_s,
+                             u",Blendwise,missing word,hot,1,3,pot"_s,
+                             u",Sentences,sentence ending,\"hat, said Meg.\",2,3,Sam had a big | Meg ran to the"_s,
+                             u",,not written,,2,,"_s,
+                             u"Ann,,first try,,2,4,"_s,
+                             u"Ann,Blendwise,word ending,ot,1,2,zot"_s,
+                             u"Bob,,first try,,1,2,"_s,
+                             u"Bob,Blendwise,word ending,ot,2,1,zot"_s,
+                             u"Bob,,not written,,2,,"_s,
+                             u"Cat,,first try,,0,1,"_s};
+    QTest::newRow("one child, all of it")
+        << QStringList{u"--csv"_s, u"--child"_s, u"Cat"_s} + dates
+        << head + QStringList{u"Cat,,first try,,0,1,"_s,
+                              u"Cat,Sentences,first try,49ship,0,1,49 Meg and the Big Ship"_s,
+                              u"Cat,,week,2026-03-02,0,0,"_s,
+                              u"Cat,,week,2026-03-09,0,1,"_s,
+                              u"Cat,,week,2026-03-16,0,0,"_s,
+                              u"Cat,Sentences,sentence ending,\"hat, said Meg.\",1,1,Meg ran to the"_s};
+    QTest::newRow("a child on the list with no records")
+        << QStringList{u"--csv"_s, u"--child"_s, u"Dan"_s, u"--from"_s, u"2026-03-16"_s, u"--to"_s, u"2026-03-20"_s}
+        << head + QStringList{u"Dan,,first try,,0,0,"_s, u"Dan,,week,2026-03-16,0,0,"_s};
+}
+
+void TestVzadmin::progressFigures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, rows);
+    Scratch s;
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, fixtureClass().join(u',')}).code, 0);
+    Scratch::write(s.prog(u"PROGRESS-2025-2026.CSV"_s), fixtureProgress());
+    const Run r = vzadmin(QStringList{u"progress"_s, s.programDir()} + options);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.endsWith(u"\r\n"_s));
+    const QStringList out = r.out.chopped(2).split(u"\r\n"_s);
+    if (options.contains(u"--child"_s)) {
+        QCOMPARE(out, rows);
+        return;
+    }
+    qsizetype at = 0;
+    for (const QString &row : rows) {
+        const qsizetype found = out.indexOf(row, at);
+        QVERIFY2(found >= 0, qPrintable(row + u"\n---\n"_s + r.out));
+        at = found + 1;
+    }
+    // The sheet of a child gains the page of what they found hard.
+    const Run report = vzadmin({u"report"_s, s.programDir(), u"--pdf"_s, s.data(u"ann.pdf"_s), u"--child"_s, u"Ann"_s,
+                                u"--from"_s, u"2026-03-02"_s, u"--to"_s, u"2026-03-20"_s});
+    QVERIFY2(report.code == 0, qPrintable(report.err));
+    const QString text = pdfText(s.data(u"ann.pdf"_s));
+    QVERIFY2(text.contains(u"FOUND HARD\nAnn\n"_s), qPrintable(text));
+    // The figures under "questions answered", "right at the first try",
+    // "non-word made" and "wrong choices".
+    QVERIFY2(text.contains(u"4\n50%\n1\n2\n"_s), qPrintable(text));
+    const qsizetype endings = text.indexOf(u"Word endings that made non-words"_s);
+    QVERIFY2(endings > 0 && text.indexOf(u"-ot"_s, endings) > 0 && text.indexOf(u"zot"_s, endings) > 0,
+             qPrintable(text));
+}
+
+void TestVzadmin::progressFiguresAsJson()
+{
+    Scratch s;
+    QCOMPARE(vzadmin({u"init"_s, s.programDir(), u"--users"_s, fixtureClass().join(u',')}).code, 0);
+    Scratch::write(s.prog(u"PROGRESS-2025-2026.CSV"_s), fixtureProgress());
+    Run r = vzadmin({u"progress"_s, s.programDir(), u"--json"_s, u"--child"_s, u"Ann"_s, u"--from"_s, u"2026-03-02"_s,
+                     u"--to"_s, u"2026-03-20"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QVERIFY(!doc.contains(u"class"_s));
+    QCOMPARE(doc[u"files"_s].toArray()[0].toObject()[u"damagedLines"_s].toInt(), 1);
+    const QJsonArray children = doc[u"children"_s].toArray();
+    QCOMPARE(children.size(), 1);
+    const QJsonObject ann = children[0].toObject();
+    QCOMPARE(ann[u"child"_s].toString(), u"Ann"_s);
+    QCOMPARE(ann[u"questions"_s].toInt(), 4);
+    QCOMPARE(ann[u"firstTry"_s].toInt(), 2);
+    const QJsonObject ending = ann[u"wordEndings"_s].toArray()[0].toObject();
+    QCOMPARE(ending[u"item"_s].toString(), u"ot"_s);
+    QCOMPARE(ending[u"badStarts"_s].toInt(), 1);
+    QCOMPARE(ending[u"nonWords"_s].toArray(), QJsonArray{u"zot"_s});
+    QCOMPARE(ann[u"weeks"_s].toArray().size(), 3);
+    // The whole class, every record.
+    r = vzadmin({u"progress"_s, s.programDir(), u"--json"_s});
+    doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(doc[u"class"_s].toObject()[u"questions"_s].toInt(), 7);
+    QCOMPARE(doc[u"class"_s].toObject()[u"notWritten"_s].toInt(), 2);
+    QCOMPARE(doc[u"children"_s].toArray().size(), 3);
+    QCOMPARE(doc[u"from"_s].toString(), u"2026-03-02"_s);
 }
 
 void TestVzadmin::storyPackAndDump()

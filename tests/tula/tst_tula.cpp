@@ -25,6 +25,7 @@ private Q_SLOTS:
     void tenPagesAndBackToStart();
     void resizeAfterTheAnswer();
     void lockedStories();
+    void progressOfPagesPlayed();
 };
 
 void TestTula::unknownStory()
@@ -277,6 +278,76 @@ void TestTula::lockedStories()
     g.seams.sounds.clear();
     g.game().Label_Click(0);
     QVERIFY(g.seams.sounds.isEmpty());
+}
+
+void TestTula::progressOfPagesPlayed()
+{
+    TulaGame g;
+    g.makeData();
+    g.inst.global.TrackingOn = 1;
+    g.start();
+    frmTula &t = g.game();
+    const QString file = g.inst.prog(progressFileName(g.seams.dateTime.date()));
+    const auto records = [&] {
+        std::vector<ProgressRecord> list;
+        for (const ProgressRow &row : parseProgressRows(Scratch::read(file)))
+            if (row.kind == ProgressRow::Kind::Record)
+                list.push_back(row.record);
+        return list;
+    };
+    // Page 5: a start with a comma, endings in quotation marks; two wrong
+    // endings, then the right one.
+    const auto page5 = [&] {
+        g.seams.randoms.assign(18, 0.0f);
+        g.seams.randoms.push_back(0.0f);
+        g.seams.clockAt = 40000.0f;
+        g.goTo(5);
+    };
+    page5();
+    g.click(t.Label[1]);
+    g.click(t.Label[2]);
+    g.seams.clockAt = 40012.0f;
+    g.click(t.Label[0]);
+    QVERIFY(t.cmdNext->isVisible());
+    g.click(t.cmdNext);
+    QVERIFY(!QFile::exists(file));
+    g.seams.runWhenShown();
+    const QString answer = u"“It is a very long ending that goes on and on and on and on and on and on and on.”"_s;
+    ProgressRecord expected;
+    expected.when = g.seams.dateTime;
+    expected.child = u"Unknown"_s;
+    expected.program = u"Sentences"_s;
+    expected.story = u"49ship"_s;
+    expected.page = 5;
+    expected.question = u"Meg said,"_s;
+    expected.answer = answer;
+    expected.offered = {answer, u"“Hi!”"_s, u"b."_s};
+    expected.clicks = {{ProgressClick::Kind::WrongChoice, u"“Hi!”"_s},
+                       {ProgressClick::Kind::WrongChoice, u"b."_s},
+                       {ProgressClick::Kind::Chosen, answer}};
+    expected.seconds = 12;
+    std::vector<ProgressRecord> written = records();
+    QCOMPARE(written.size(), size_t(1));
+    QCOMPARE(written[0].clicks, expected.clicks);
+    QVERIFY(written[0] == expected);
+    QVERIFY(Scratch::read(file).contains(",\"Meg said,\","));
+
+    // Page 6 left half way by Start: no record. The page played again
+    // after it is a new one.
+    QCOMPARE(t.PageNumber, int16_t(6));
+    g.click(t.Label[size_t((t.Question.AnswerIndex + 1) % 3)]);
+    t.cmdStart_Click();
+    g.seams.runWhenShown();
+    QCOMPARE(records().size(), size_t(1));
+    page5();
+    g.answer();
+    g.click(t.cmdNext);
+    g.seams.runWhenShown();
+    written = records();
+    QCOMPARE(written.size(), size_t(2));
+    QCOMPARE(written[1].page, 5);
+    QVERIFY(written[1].firstTry());
+    QVERIFY(!written[0].firstTry());
 }
 
 QTEST_MAIN(TestTula)

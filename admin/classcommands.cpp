@@ -88,12 +88,13 @@ CommandOutput rightsCommand(const QStringList &given)
             return failed(QStringLiteral("Only root may set the rights: 'sudo vzadmin rights %1 --group %2 --fix'.")
                               .arg(dir, groupText));
         // Pupils may make no file there: this school year's progress file
-        // is made for their games, when they keep records.
+        // and the next are made for their games, when they keep records.
         SteadyWaiter waiter;
         Installation installation(dir, waiter);
         const Read<GlobalSettings> global = installation.readGlobalSettings();
         if (global && global->TrackingOn == 1)
-            installation.makeProgressFile(progressFileName(QDate::currentDate()));
+            for (const QString &file : progressFilesToMake(QDate::currentDate()))
+                installation.makeProgressFile(file);
         const QStringList errors = applyClassRights(dir, *group);
         if (!errors.isEmpty())
             return failed(QStringLiteral("Could not set the rights of %1").arg(errors.join(QStringLiteral(", "))));

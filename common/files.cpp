@@ -40,7 +40,10 @@ QString childOf(const QString &dir, const QString &name)
 // its folder's listing, and the games look for names that are not there at
 // every page (the program folder is tried before the data folder): on a
 // file server a listing is a round trip, so listings are kept while their
-// folder is unchanged, and for a few seconds at most.
+// folder is unchanged, and for a few seconds at most. A folder's time is
+// kept to a second or two by some file servers, so a name added in that
+// time need not move it: a listing taken so soon after its folder changed
+// is not kept.
 QStringList folderEntries(const QString &dir)
 {
     struct Listing {
@@ -60,7 +63,10 @@ QStringList folderEntries(const QString &dir)
         listings.clear();
     Listing fresh{changed, now,
                   QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
-    listings.insert(dir, fresh);
+    if (changed.msecsTo(now) > 2500)
+        listings.insert(dir, fresh);
+    else
+        listings.remove(dir);
     return fresh.entries;
 }
 

@@ -160,6 +160,11 @@ QString progressFileName(const QDate &day)
     return QStringLiteral("PROGRESS-%1-%2.CSV").arg(first).arg(first + 1);
 }
 
+QStringList progressFilesToMake(const QDate &today)
+{
+    return {progressFileName(today), progressFileName(today.addYears(1))};
+}
+
 std::optional<int> progressFileYear(const QString &fileName)
 {
     static const QRegularExpression name(QStringLiteral("^PROGRESS-(\\d{4})-(\\d{4})\\.CSV$"),

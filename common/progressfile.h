@@ -73,6 +73,10 @@ struct ProgressRecord {
 
 // "PROGRESS-2026-2027.CSV" for every day from 1 August 2026 to 31 July 2027.
 QString progressFileName(const QDate &day);
+// The progress files made ahead for games that may not make files: this
+// school year's and the next, so that records go on from 1 August even if
+// nobody opens the class in the summer holiday.
+QStringList progressFilesToMake(const QDate &today);
 // The year a progress file's school year starts in, from its name.
 std::optional<int> progressFileYear(const QString &fileName);
 

@@ -181,10 +181,12 @@ bool DeskWindow::openFolder(const QString &folder)
     m_refusal = classChangeRefusal(folder);
     QSettings().setValue(u"lastFolder"_s, folder);
     // Pupils may not make files in an installed class folder: this school
-    // year's progress file is made for their games here, when they keep
-    // records. A folder busy for a moment is left: the games make it too.
+    // year's progress file and the next are made for their games here, when
+    // they keep records. A folder busy for a moment is left: the games make
+    // them too where they may.
     if (m_files.global->TrackingOn == 1) {
-        m_installation.makeProgressFile(progressFileName(today()), LockTiming{LockTiming().staleMs, 2000});
+        for (const QString &file : progressFilesToMake(today()))
+            m_installation.makeProgressFile(file, LockTiming{LockTiming().staleMs, 2000});
         m_files = readClassFiles(m_installation);
     }
     showFolderState();

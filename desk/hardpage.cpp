@@ -399,8 +399,11 @@ void HardPage::deleteChildRecords()
         return;
     const int records = m_book.recordsOf(who);
     QStringList files;
+    // The files with something in them: the next school year's, made ahead,
+    // is empty.
     for (const ProgressFileState &state : m_book.files)
-        files << fileName(state.source);
+        if (state.records + state.notWritten + state.damaged > 0)
+            files << fileName(state.source);
     // A child may have no records left, only lines saying some were lost.
     const QString what = records == 0   ? u"the lines saying that some of %1's records could not be written"_s.arg(who)
                          : records == 1 ? u"the one progress record of %1"_s.arg(who)

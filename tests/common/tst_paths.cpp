@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace vz;
 using namespace vz::test;
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void findFile();
     void findFileAsksUntilTheFileIsThere_data();
     void findFileAsksUntilTheFileIsThere();
+    void aFileAddedWithinTheFolderTimeIsFound();
     void findFileWaitEndsAtMidnight_data();
     void findFileWaitEndsAtMidnight();
 };
@@ -301,6 +305,23 @@ void TestPaths::findFileAsksUntilTheFileIsThere()
     const GlobalSettings onDisk = *decodeGlobalSettings(Scratch::read(scratch.prog(u"GLOBSET.VZ"_s)));
     QCOMPARE(onDisk.DataDirSetting.trimmed() == other, saved);
     QCOMPARE(seams.busyDepth, 0);
+}
+
+// A folder's time may not move when a file is added (file servers keep it
+// to a second or two): a name looked for again must still be found.
+void TestPaths::aFileAddedWithinTheFolderTimeIsFound()
+{
+    Scratch scratch;
+    const QString dir = scratch.dataDir() + u"/WAVS"_s;
+    Scratch::write(dir + u"/CLICK.WAV"_s, "RIFF");
+    QVERIFY(fileExists(dir + u"/click.wav"_s)); // found by its folder's listing
+    const QDateTime before = QFileInfo(dir).lastModified();
+    QVERIFY(!fileExists(dir + u"/cheer.wav"_s));
+    Scratch::write(dir + u"/CHEER.WAV"_s, "RIFF");
+    const timespec times[2] = {{0, UTIME_OMIT}, {before.toSecsSinceEpoch(), long(before.time().msec()) * 1000000}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir).constData(), times, 0), 0);
+    QCOMPARE(QFileInfo(dir).lastModified(), before);
+    QVERIFY(fileExists(dir + u"/cheer.wav"_s));
 }
 
 void TestPaths::findFileWaitEndsAtMidnight_data()

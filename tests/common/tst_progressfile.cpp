@@ -250,16 +250,22 @@ void TestProgressFile::oneFileForEachSchoolYear_data()
 {
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("name");
-    QTest::newRow("the last day of a school year") << QDate(2026, 7, 31) << u"PROGRESS-2025-2026.CSV"_s;
-    QTest::newRow("the first day of the next") << QDate(2026, 8, 1) << u"PROGRESS-2026-2027.CSV"_s;
-    QTest::newRow("new year's day") << QDate(2027, 1, 1) << u"PROGRESS-2026-2027.CSV"_s;
+    QTest::addColumn<QString>("next"); // made ahead with it
+    QTest::newRow("the last day of a school year")
+        << QDate(2026, 7, 31) << u"PROGRESS-2025-2026.CSV"_s << u"PROGRESS-2026-2027.CSV"_s;
+    QTest::newRow("the first day of the next")
+        << QDate(2026, 8, 1) << u"PROGRESS-2026-2027.CSV"_s << u"PROGRESS-2027-2028.CSV"_s;
+    QTest::newRow("new year's day") << QDate(2027, 1, 1) << u"PROGRESS-2026-2027.CSV"_s << u"PROGRESS-2027-2028.CSV"_s;
+    QTest::newRow("a leap day") << QDate(2028, 2, 29) << u"PROGRESS-2027-2028.CSV"_s << u"PROGRESS-2028-2029.CSV"_s;
 }
 
 void TestProgressFile::oneFileForEachSchoolYear()
 {
     QFETCH(QDate, day);
     QFETCH(QString, name);
+    QFETCH(QString, next);
     QCOMPARE(progressFileName(day), name);
+    QCOMPARE(progressFilesToMake(day), (QStringList{name, next}));
     QCOMPARE(progressFileYear(name), std::optional(name.mid(9, 4).toInt()));
     QCOMPARE(progressFileYear(name.toLower()), std::optional(name.mid(9, 4).toInt()));
     QCOMPARE(progressFileYear(u"PROGRESS-2026-2028.CSV"_s), std::nullopt);

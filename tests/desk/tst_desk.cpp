@@ -843,10 +843,13 @@ void TestDesk::progressFileIsMadeForThePupils()
     QVERIFY(!QFile::exists(desk.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
     QVERIFY(desk.open());
     QCOMPARE(desk.folder.file(u"PROGRESS-2025-2026.CSV"_s), progressHeader());
+    // And the next, so records go on from 1 August.
+    QCOMPARE(desk.folder.file(u"PROGRESS-2026-2027.CSV"_s), progressHeader());
     QVERIFY(named<QLabel>(desk.w(), u"hardProblems"_s)->text().isEmpty());
     Desk off([](ClassFolder &f) { f.global.TrackingOn = 0; });
     QVERIFY(off.open());
     QVERIFY(!QFile::exists(off.folder.prog(u"PROGRESS-2025-2026.CSV"_s)));
+    QVERIFY(!QFile::exists(off.folder.prog(u"PROGRESS-2026-2027.CSV"_s)));
     QVERIFY(named<QLabel>(off.w(), u"hardProblems"_s)->text().startsWith(u"Tracking is off"_s));
 }
 

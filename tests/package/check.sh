@@ -93,7 +93,10 @@ grep -q '^Tracking log: on$' "$scratch/show.txt" || fail "vzadmin show does not 
 year=$(date +%Y)
 [ "$(date +%-m)" -ge 8 ] || year=$((year - 1))
 progress="PROGRESS-$year-$((year + 1)).CSV"
-[ "$(stat -c %a "$class/$progress" 2>/dev/null)" = 666 ] || fail "$progress was not made open to every account"
+next="PROGRESS-$((year + 1))-$((year + 2)).CSV"
+for file in "$progress" "$next"; do
+    [ "$(stat -c %a "$class/$file" 2>/dev/null)" = 666 ] || fail "$file was not made open to every account"
+done
 
 export VZ_STORY_BOOKS_CONF="$scratch/vz-story-books.conf"
 data="$root/usr/share/vz-story-books/data"
@@ -129,7 +132,7 @@ grep -q '^   Blendwise ' "$scratch/log.txt" || fail "the pupil's Blendwise sessi
 grep -q '^   Sentences ' "$scratch/log.txt" || fail "the teacher's Sentences session is not in the log"
 # Written in place: the files keep their owner and rights, nothing is left.
 "$vzadmin" rights "$class" --group $teachers >/dev/null || fail "a game changed the class's rights"
-leftovers=$(ls -A "$class" | grep -v '\.VZ$' | grep -vxF "$progress" || true)
+leftovers=$(ls -A "$class" | grep -v '\.VZ$' | grep -vxF -e "$progress" -e "$next" || true)
 [ -z "$leftovers" ] || fail "left in the class folder: $leftovers"
 
 # Starts the unpacked desk offscreen as an account with no folder given; it

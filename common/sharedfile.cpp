@@ -27,6 +27,11 @@ constexpr qint64 SuspectMs = 1000;
 constexpr qint64 FlakyShareMs = 2000;
 // Longer than a PC of the share keeps a file's attributes.
 constexpr qint64 WholeReadWaitMs = 1500;
+// Longer than a PC of the share remembers that a name was missing: a PC
+// that looked while another replaced the file is told "missing" for that
+// long (smbnetfs keeps it 3 s), and a settings file that stays missing
+// ends the game.
+constexpr qint64 MissingNameWaitMs = 4000;
 
 QByteArray nativeName(const QString &path)
 {
@@ -821,7 +826,7 @@ FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64
         const qint64 now = waiter.elapsedMs();
         if (start < 0)
             start = now;
-        if (now - start >= WholeReadWaitMs) {
+        if (now - start >= MissingNameWaitMs) {
             if (read.error != ReadError::Missing || lockPath.isEmpty() || resolveForWrite(filePath).isEmpty())
                 return read;
             break;

@@ -201,8 +201,9 @@ UpdateResult rewriteSharedFile(const QString &lockPath, const QString &filePath,
 // than maxBytes or unreadable). A share client that replaces a file by
 // removing the old one and renaming the new one (libsmbclient does) leaves
 // it missing for a moment, and a server refuses to open a file that another
-// client is renaming, so a file that cannot be read is tried again for a
-// while; a new file that a writer which died there left under its
+// client is renaming, and a client may go on saying "missing" for a few
+// seconds after, so a file that cannot be read is tried again for a while
+// (4 s); a new file that a writer which died there left under its
 // temporary name is put back in place.
 FileRead readSharedFile(const QString &lockPath, const QString &filePath, qint64 maxBytes, LockWaiter &waiter);
 

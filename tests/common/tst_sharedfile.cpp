@@ -36,6 +36,8 @@ private Q_SLOTS:
     void inPlaceWriterWaitsForTheRangeLock_data();
     void inPlaceWriterWaitsForTheRangeLock();
     void readOnlyFileFails();
+    void aFileMissingForAMomentIsWaitedFor_data();
+    void aFileMissingForAMomentIsWaitedFor();
 };
 
 namespace {
@@ -460,3 +462,36 @@ void TestSharedFile::readOnlyFileFails()
 
 QTEST_GUILESS_MAIN(TestSharedFile)
 #include "tst_sharedfile.moc"
+
+void TestSharedFile::aFileMissingForAMomentIsWaitedFor_data()
+{
+    QTest::addColumn<int>("backAfterMs"); // -1: never
+    QTest::addColumn<bool>("read");
+    QTest::newRow("there") << 0 << true;
+    QTest::newRow("being replaced by another PC") << 200 << true;
+    // A PC that looked in the middle of a replace is told "missing" for as
+    // long as its share client remembers the missing name (3 s).
+    QTest::newRow("missing name remembered by the client") << 3100 << true;
+    QTest::newRow("gone for good") << -1 << false;
+}
+
+void TestSharedFile::aFileMissingForAMomentIsWaitedFor()
+{
+    QFETCH(int, backAfterMs);
+    QFETCH(bool, read);
+    Folder f;
+    const auto putBack = [&] {
+        if (backAfterMs >= 0 && f.waiter.now >= backAfterMs && !QFile::exists(f.file()))
+            Scratch::write(f.file(), "settings");
+    };
+    putBack();
+    f.waiter.onPause = putBack;
+    const FileRead got = readSharedFile(f.lock(), f.file(), 1024, f.waiter);
+    QCOMPARE(got.ok(), read);
+    QCOMPARE(got.bytes, read ? QByteArray("settings") : QByteArray());
+    if (!read)
+        QCOMPARE(got.error, ReadError::Missing);
+    // The wait ends: at once when the file is back, soon after when not.
+    QVERIFY2(f.waiter.now <= (read ? backAfterMs + 100 : 4500), qPrintable(QString::number(f.waiter.now)));
+    QVERIFY(!QFile::exists(f.lock()));
+}

@@ -23,9 +23,14 @@ std::optional<QStringList> decodeUserList(QByteArrayView bytes)
     if (!n)
         return std::nullopt;
     // Names past the end of a short file read as blanks; the count cannot
-    // exceed what 16-bit programs can hold.
+    // exceed what 16-bit programs can hold. A count far past the end is made
+    // of one shared blank, not thousands of conversions of nothing.
+    const qsizetype present = (bytes.size() + UserRecordLength - 1) / UserRecordLength;
+    const QString blank = record(present);
+    if (*n > 0)
+        list.reserve(*n + 1);
     for (int i = 1; i <= *n; ++i)
-        list.append(record(i));
+        list.append(i < present ? record(i) : blank);
     return list;
 }
 

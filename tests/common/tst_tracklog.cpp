@@ -77,6 +77,10 @@ void TestTrackLog::usersList_data()
     QTest::newRow("a count of 2.5 rounds to even")
         << (rec("2.5") + rec("A") + rec("B") + rec("C")) << QStringList{u"2.5"_s, u"A"_s, u"B"_s};
     QTest::newRow("a last record cut short") << (rec("1") + QByteArray("Zoe")) << QStringList{u"1"_s, u"Zoe"_s};
+    QTest::newRow("a record cut short, then blanks")
+        << (rec("3") + QByteArray("Zoe")) << QStringList{u"3"_s, u"Zoe"_s, u""_s, u""_s};
+    QTest::newRow("the largest count, one name")
+        << (rec("32767") + rec("Ann")) << (QStringList{u"32767"_s, u"Ann"_s} + QStringList(32766, u""_s));
 }
 
 void TestTrackLog::usersList()

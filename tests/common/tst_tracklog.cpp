@@ -315,6 +315,8 @@ void TestTrackLog::entryIsFoundInItsSection_data()
         << (section("Anna", written) + section("Ann")) << QByteArray("Ann") << false;
     QTest::newRow("no section") << section("Bob", written) << QByteArray("Ann") << false;
     QTest::newRow("not there") << section("Ann", entry("a1")) << QByteArray("Ann") << false;
+    QTest::newRow("after a last line left without its line end")
+        << (section("Ann", entry("a1")) + "   Blendwi" + written) << QByteArray("Ann") << true;
 }
 
 void TestTrackLog::entryIsFoundInItsSection()

@@ -135,9 +135,22 @@ void LineControl::paintEvent(QPaintEvent *)
         p.fillRect(QRect(m_from - pos(), m_to - pos()).normalized(), m_colour);
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(m_from - pos(), m_to - pos());
+    // Antialiased with round ends, it costs many times its copy: drawn once
+    // for each look and copied at every later paint.
+    const Look now{size(), m_from - pos(), m_to - pos(), m_width, m_colour.rgba(), devicePixelRatioF()};
+    if (!(now == m_look) || m_drawn.isNull()) {
+        QPixmap drawn(now.size * now.pixelRatio);
+        drawn.setDevicePixelRatio(now.pixelRatio);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(now.from, now.to);
+        painter.end();
+        m_drawn = drawn;
+        m_look = now;
+    }
+    p.drawPixmap(0, 0, m_drawn);
 }
 
 FilledShape::FilledShape(const QColor &fill, const QColor &border, QWidget *parent)

@@ -107,6 +107,17 @@ private:
     QPoint m_from, m_to;
     int m_width = 1;
     QColor m_colour = Qt::black;
+    // A thick or slanting line, antialiased, as last drawn.
+    struct Look {
+        QSize size;
+        QPoint from, to;
+        int width = 0;
+        QRgb colour = 0;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+    Look m_look;
+    QPixmap m_drawn;
 };
 
 // A filled rectangle with a border of its own colour.

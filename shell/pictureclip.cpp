@@ -21,18 +21,25 @@ QPixmap PictureClip::cell(int index, QSize size) const
     const int side = std::max(1, std::min(size.width(), size.height()));
     if (index < 0 || index >= m_cells)
         return {};
-    // The whole strip at the cell's size, then the one cell cut out of it.
-    // Every button of a page asks for the same size: draw the strip once.
-    if (m_strip.height() != side) {
-        QPixmap strip(side * m_cells, side);
-        strip.fill(Qt::transparent);
-        QSvgRenderer renderer(m_resource);
-        QPainter painter(&strip);
-        renderer.render(&painter, QRectF(0, 0, side * m_cells, side));
-        painter.end();
-        m_strip = strip;
+    // Every button of a page asks for the same size, and a resize for a new
+    // one: each cell is drawn once for each size, and only the cells asked for.
+    if (m_side != side) {
+        m_drawn.assign(size_t(m_cells), QPixmap());
+        m_side = side;
     }
-    return m_strip.copy(index * side, 0, side, side);
+    QPixmap &drawn = m_drawn[size_t(index)];
+    if (drawn.isNull()) {
+        if (!m_renderer)
+            m_renderer = std::make_shared<QSvgRenderer>(m_resource);
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        // The whole strip, placed so that this cell falls on the picture.
+        m_renderer->render(&painter, QRectF(-index * side, 0, side * m_cells, side));
+        painter.end();
+        drawn = picture;
+    }
+    return drawn;
 }
 
 } // namespace vz

@@ -3,6 +3,11 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class QSvgRenderer;
+
 namespace vz {
 
 // A strip of button pictures cut into equal cells, numbered from 0.
@@ -16,7 +21,9 @@ public:
 private:
     QString m_resource;
     int m_cells;
-    mutable QPixmap m_strip; // the strip last drawn, at its cell size
+    mutable std::shared_ptr<QSvgRenderer> m_renderer; // read once, when first drawn
+    mutable int m_side = 0;                           // the cell size last asked for
+    mutable std::vector<QPixmap> m_drawn;             // the cells drawn at that size
 };
 
 } // namespace vz

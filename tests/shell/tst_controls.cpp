@@ -24,6 +24,8 @@ private Q_SLOTS:
     void pageButtonRedrawsWhatChanged();
     void levelLinesAreSharp_data();
     void levelLinesAreSharp();
+    void thickLineRedrawsWhatChanged_data();
+    void thickLineRedrawsWhatChanged();
     void filledShapeBorder();
     void coloursSetAreTheLabelsOwn();
 };
@@ -303,6 +305,29 @@ void TestControls::levelLinesAreSharp()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             QCOMPARE(image.pixel(x, y), expected.contains(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+}
+
+using LineSetup = std::function<void(LineControl *)>;
+
+void TestControls::thickLineRedrawsWhatChanged_data()
+{
+    // The joins of the word starts: slanting, thick, and turned red or moved.
+    QTest::addColumn<LineSetup>("change");
+    QTest::newRow("colour") << LineSetup([](LineControl *l) { l->setColour(Qt::red); });
+    QTest::newRow("moved, the same size")
+        << LineSetup([](LineControl *l) { l->setLine(QPoint(60, 30), QPoint(190, 110), 3); });
+    QTest::newRow("other ends") << LineSetup([](LineControl *l) { l->setLine(QPoint(40, 110), QPoint(170, 30), 3); });
+    QTest::newRow("thicker") << LineSetup([](LineControl *l) { l->setLine(QPoint(40, 30), QPoint(170, 110), 6); });
+}
+
+void TestControls::thickLineRedrawsWhatChanged()
+{
+    QFETCH(LineSetup, change);
+    const LineSetup first = [](LineControl *l) {
+        l->setColour(Qt::blue);
+        l->setLine(QPoint(40, 30), QPoint(170, 110), 3);
+    };
+    redrawnAsMadeSo<LineControl>(first, change);
 }
 
 void TestControls::filledShapeBorder()

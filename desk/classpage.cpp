@@ -121,7 +121,8 @@ ClassPage::ClassPage(DeskWindow &desk, QWidget *parent) : QWidget(parent), m_des
 
     auto *dataBox = new QGroupBox(u"Data folder"_s, this);
     auto *dataLayout = new QVBoxLayout(dataBox);
-    dataLayout->addWidget(note(u"The folder with the stories, pictures and sounds (DATA, BMPS and WAVS)."_s, dataBox));
+    m_dataNote = note(QString(), dataBox);
+    dataLayout->addWidget(m_dataNote);
     auto *dataRow = new QHBoxLayout;
     m_dataFolder = new QLineEdit(dataBox);
     m_dataFolder->setObjectName(u"dataFolder"_s);
@@ -219,7 +220,19 @@ void ClassPage::refresh()
     for (QWidget *w : std::initializer_list<QWidget *>{m_setPassword, m_tracking, m_chooseData})
         w->setEnabled(may && global);
     m_clearPassword->setEnabled(may && global && hasPassword);
-    m_dataFolder->setPlaceholderText(u"Not chosen yet: the games ask for it when they first start."_s);
+    // An installed class names no data folder: the games take the one the
+    // configuration names, without asking, and the desk shows it as theirs.
+    m_configuredData = configuredDataFolder(m_desk.installation().folder());
+    const QString about = u"The folder with the stories, pictures and sounds (DATA, BMPS and WAVS)."_s;
+    if (m_configuredData.folder.isEmpty()) {
+        m_dataNote->setText(about);
+        m_dataFolder->setPlaceholderText(u"Not chosen yet: the games ask for it when they first start."_s);
+    } else {
+        m_dataNote->setText(about
+                            + u" Unless one is chosen here, the games use the one %1 names."_s.arg(
+                                nativePath(m_configuredData.configFile)));
+        m_dataFolder->setPlaceholderText(nativePath(m_configuredData.folder));
+    }
     m_refreshing = false;
 }
 
@@ -325,7 +338,8 @@ void ClassPage::clearPassword()
 
 void ClassPage::chooseDataFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, u"The data folder"_s, m_dataFolder->text());
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, u"The data folder"_s, m_dataFolder->text().isEmpty() ? m_configuredData.folder : m_dataFolder->text());
     if (folder.isEmpty())
         return;
     ClassChange change;
@@ -335,7 +349,7 @@ void ClassPage::chooseDataFolder()
 
 void ClassPage::checkDataFolder()
 {
-    const QString dir = m_dataFolder->text();
+    const QString dir = m_dataFolder->text().isEmpty() ? m_configuredData.folder : m_dataFolder->text();
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
         m_findings->setPlainText(dir.isEmpty() ? u"No data folder is chosen yet."_s
                                                : u"%1 is not a folder on this computer."_s.arg(nativePath(dir)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlist.h"
+#include "deskfolder.h"
 
 #include <QWidget>
 
@@ -49,7 +50,9 @@ private:
     QPushButton *m_setPassword;
     QPushButton *m_clearPassword;
     QCheckBox *m_tracking;
+    QLabel *m_dataNote;
     QLineEdit *m_dataFolder;
+    ConfiguredData m_configuredData;
     QPushButton *m_chooseData;
     QPushButton *m_check;
     QPlainTextEdit *m_findings;

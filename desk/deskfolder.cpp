@@ -6,6 +6,7 @@
 #include "paths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <pwd.h>
@@ -41,6 +42,19 @@ DefaultFolder defaultClassFolder()
     if (state != ClassFolderState::Ready)
         return {{}, describeClassFolderState(state, folders.programDir, folders.configFile)};
     return {folders.programDir, {}};
+}
+
+ConfiguredData configuredDataFolder(const QString &classFolder)
+{
+    const QString file = installConfigFile();
+    const ConfigRead read = readInstallConfig(file);
+    if (!read.found || read.problem.kind != ConfigError::None || read.config.classFolder.isEmpty()
+        || read.config.dataFolder.isEmpty())
+        return {};
+    const QString configured = QFileInfo(read.config.classFolder).canonicalFilePath();
+    if (configured.isEmpty() || configured != QFileInfo(classFolder).canonicalFilePath())
+        return {};
+    return {read.config.dataFolder, file};
 }
 
 bool holdsClass(const QString &folder)

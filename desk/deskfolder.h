@@ -13,6 +13,16 @@ struct DefaultFolder {
 };
 DefaultFolder defaultClassFolder();
 
+// The data folder the games use for a class whose settings name none: the
+// one the installed configuration names with this class folder (the games
+// take it without asking and keep nothing of it in the class). Empty when
+// the configuration names no such pair.
+struct ConfiguredData {
+    QString folder;
+    QString configFile; // where the teacher is told it comes from
+};
+ConfiguredData configuredDataFolder(const QString &classFolder);
+
 // True when a folder holds a class: the settings file every program of the
 // family opens first.
 bool holdsClass(const QString &folder);

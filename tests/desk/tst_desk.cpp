@@ -20,15 +20,18 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedBarSeries>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void settingsChangesTouchOnlyTheirField_data();
     void settingsChangesTouchOnlyTheirField();
     void unreadableClassListIsNeverWritten();
+    void installedDataFolderIsTheGames_data();
+    void installedDataFolderIsTheGames();
     void periodTableAndChart();
     void childsSessionsUnderTheirRow();
     void csvExport();
@@ -423,6 +428,41 @@ void TestDesk::settingsChangesTouchOnlyTheirField()
         QCOMPARE(g.UserMode, int16_t(1));
     else
         QCOMPARE(UnscrambleText(g.TeacherPassword, 8), u"OWL42"_s);
+}
+
+void TestDesk::installedDataFolderIsTheGames_data()
+{
+    QTest::addColumn<bool>("thisClass"); // the configuration names the class the desk opens
+    QTest::newRow("the installed class") << true;
+    QTest::newRow("another class") << false;
+}
+
+void TestDesk::installedDataFolderIsTheGames()
+{
+    // An installed class names no data folder: the games use the one the
+    // configuration names, and the desk must not say they will ask for one.
+    QFETCH(bool, thisClass);
+    QTemporaryDir data, other;
+    Desk desk;
+    const QString conf = desk.folder.prog(u"test.conf"_s);
+    Scratch::write(conf, u"class-folder = %1\ndata-folder = %2\n"_s
+                             .arg(thisClass ? desk.folder.programDir() : other.path(), data.path())
+                             .toUtf8());
+    qputenv("VZ_STORY_BOOKS_CONF", conf.toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("VZ_STORY_BOOKS_CONF"); });
+    QVERIFY(desk.open());
+    auto *folder = named<QLineEdit>(desk.w(), u"dataFolder"_s);
+    QCOMPARE(folder->text(), QString());
+    click(desk.w(), u"checkData"_s);
+    const QString findings = named<QPlainTextEdit>(desk.w(), u"findings"_s)->toPlainText();
+    if (thisClass) {
+        QCOMPARE(folder->placeholderText(), data.path());
+        // The folder is empty: every file the games need is missing from it.
+        QVERIFY2(findings.startsWith(u"Checked "_s) && findings.contains(u"Missing: DATA/"_s), qPrintable(findings));
+    } else {
+        QVERIFY(folder->placeholderText().contains(u"ask for it"_s));
+        QCOMPARE(findings, u"No data folder is chosen yet."_s);
+    }
 }
 
 void TestDesk::unreadableClassListIsNeverWritten()

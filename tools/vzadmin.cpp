@@ -12,6 +12,7 @@
 #include "classfolder.h"
 #include "csvexport.h"
 #include "datacheck.h"
+#include "deskfolder.h"
 #include "fatal.h"
 #include "files.h"
 #include "installation.h"
@@ -380,10 +381,16 @@ int cmdShow(QStringList args)
     out() << "User mode: " << g.UserMode << " (" << modeText(g.UserMode) << ")\n";
     out() << "Tracking log: " << (g.TrackingOn == 1 ? "on" : "off") << "\n";
     out() << "Teacher password: " << (UnscrambleText(g.TeacherPassword, 8).isEmpty() ? "none" : "set") << "\n";
-    out() << "Data folder: "
-          << (trimSpaces(g.DataDirSetting).isEmpty() ? QStringLiteral("(set at the first start)")
-                                                     : trimSpaces(g.DataDirSetting))
-          << "\n";
+    // A class that names no data folder: the games ask for one at their
+    // first start, unless the installed configuration gives them one.
+    const ConfiguredData configured = configuredDataFolder(dir);
+    out()
+        << "Data folder: "
+        << (!trimSpaces(g.DataDirSetting).isEmpty() ? trimSpaces(g.DataDirSetting)
+            : configured.folder.isEmpty()
+                ? QStringLiteral("(set at the first start)")
+                : QStringLiteral("%1 (from %2)").arg(nativePath(configured.folder), nativePath(configured.configFile)))
+        << "\n";
     out() << "Users: " << readUsers(dir).join(QStringLiteral(", ")) << "\n";
     const auto slot = [&](const char *program, int k) {
         const ProgramSlot &s = t.ProgramSlot[size_t(k)];

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vz;
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void usersThatCannotBe();
     void settingsChangesTouchOnlyTheirField_data();
     void settingsChangesTouchOnlyTheirField();
+    void showNamesTheDataFolderTheGamesUse_data();
+    void showNamesTheDataFolderTheGamesUse();
     void logShow();
     void logExportArchiveAndReport();
     void logCommandsRefuseBadInput_data();
@@ -196,6 +200,40 @@ void TestVzadmin::usersThatCannotBe()
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(Scratch::read(s.prog(u"USERS.VZ"_s)), before); // Zoe was not added either
+}
+
+void TestVzadmin::showNamesTheDataFolderTheGamesUse_data()
+{
+    QTest::addColumn<QString>("chosen");     // the class's own setting
+    QTest::addColumn<QString>("configured"); // what the configuration names with this class
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("chosen in the class") << u"/media/cd"_s << u"/usr/share/data"_s << u"/media/cd"_s;
+    QTest::newRow("none chosen, none configured") << QString() << QString() << u"(set at the first start)"_s;
+    QTest::newRow("none chosen, the installed one")
+        << QString() << u"/usr/share/data"_s << u"/usr/share/data (from CONF)"_s;
+}
+
+void TestVzadmin::showNamesTheDataFolderTheGamesUse()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, configured);
+    QFETCH(QString, shown);
+    Scratch s;
+    QStringList init{u"init"_s, s.programDir()};
+    if (!chosen.isEmpty())
+        init << u"--data-dir"_s << chosen;
+    QCOMPARE(vzadmin(init).code, 0);
+    QTemporaryDir data;
+    const QString conf = s.prog(u"test.conf"_s);
+    Scratch::write(conf, configured.isEmpty()
+                             ? QByteArray()
+                             : u"class-folder = %1\ndata-folder = %2\n"_s.arg(s.programDir(), data.path()).toUtf8());
+    qputenv("VZ_STORY_BOOKS_CONF", conf.toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv("VZ_STORY_BOOKS_CONF"); });
+    const Run r = vzadmin({u"show"_s, s.programDir()});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    shown.replace(u"/usr/share/data"_s, data.path()).replace(u"CONF"_s, conf);
+    QVERIFY2(r.out.contains(u"Data folder: "_s + shown + u'\n'), qPrintable(r.out));
 }
 
 void TestVzadmin::settingsChangesTouchOnlyTheirField_data()

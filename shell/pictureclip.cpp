@@ -21,25 +21,21 @@ QPixmap PictureClip::cell(int index, QSize size) const
     const int side = std::max(1, std::min(size.width(), size.height()));
     if (index < 0 || index >= m_cells)
         return {};
-    // Every button of a page asks for the same size, and a resize for a new
-    // one: each cell is drawn once for each size, and only the cells asked for.
-    if (m_side != side) {
-        m_drawn.assign(size_t(m_cells), QPixmap());
-        m_side = side;
-    }
-    QPixmap &drawn = m_drawn[size_t(index)];
-    if (drawn.isNull()) {
+    // The whole strip at the cell's size, then the one cell cut out of it.
+    // Every button of a page asks for the same size: draw the strip once.
+    // (Drawing one cell costs as much as the strip: every shape is drawn.)
+    if (m_strip.height() != side) {
+        // Read once: a resize asks for a new size at every step.
         if (!m_renderer)
             m_renderer = std::make_shared<QSvgRenderer>(m_resource);
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        // The whole strip, placed so that this cell falls on the picture.
-        m_renderer->render(&painter, QRectF(-index * side, 0, side * m_cells, side));
+        QPixmap strip(side * m_cells, side);
+        strip.fill(Qt::transparent);
+        QPainter painter(&strip);
+        m_renderer->render(&painter, QRectF(0, 0, side * m_cells, side));
         painter.end();
-        drawn = picture;
+        m_strip = strip;
     }
-    return drawn;
+    return m_strip.copy(index * side, 0, side, side);
 }
 
 } // namespace vz

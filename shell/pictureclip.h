@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QSvgRenderer;
 
@@ -22,8 +21,7 @@ private:
     QString m_resource;
     int m_cells;
     mutable std::shared_ptr<QSvgRenderer> m_renderer; // read once, when first drawn
-    mutable int m_side = 0;                           // the cell size last asked for
-    mutable std::vector<QPixmap> m_drawn;             // the cells drawn at that size
+    mutable QPixmap m_strip;                          // the strip last drawn, at its cell size
 };
 
 } // namespace vz

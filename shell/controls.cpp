@@ -5,7 +5,27 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <functional>
+
 namespace vz {
+
+namespace {
+
+// A widget's picture for one look, drawn at the screen's pixel ratio on the
+// given ground (transparent when invalid). Widgets keep it and copy it at
+// every paint until their look changes.
+QPixmap drawnPicture(QSize size, qreal pixelRatio, const QColor &ground, const std::function<void(QPainter &)> &draw)
+{
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(ground.isValid() ? ground : QColor(Qt::transparent));
+    QPainter painter(&picture);
+    draw(painter);
+    painter.end();
+    return picture;
+}
+
+} // namespace
 
 bool PageLabel::drawsPlainText() const
 {
@@ -45,17 +65,13 @@ void PageLabel::paintEvent(QPaintEvent *event)
     }
     const Look now = look();
     if (!(now == m_look) || m_words.isNull()) {
-        QPixmap words(now.size * now.pixelRatio);
-        words.setDevicePixelRatio(now.pixelRatio);
-        words.fill(now.background.isValid() ? now.background : QColor(Qt::transparent));
-        QPainter painter(&words);
-        painter.setFont(now.font);
-        QStyleOption option;
-        option.initFrom(this);
-        style()->drawItemText(&painter, QRect(QPoint(), now.size), now.flags, option.palette, now.enabled, now.text,
-                              foregroundRole());
-        painter.end();
-        m_words = words;
+        m_words = drawnPicture(now.size, now.pixelRatio, now.background, [&](QPainter &painter) {
+            painter.setFont(now.font);
+            QStyleOption option;
+            option.initFrom(this);
+            style()->drawItemText(&painter, QRect(QPoint(), now.size), now.flags, option.palette, now.enabled, now.text,
+                                  foregroundRole());
+        });
         m_look = now;
     }
     QPainter(this).drawPixmap(0, 0, m_words);
@@ -76,14 +92,10 @@ void PageButton::paintEvent(QPaintEvent *)
                    qint64(palette().cacheKey()),
                    devicePixelRatioF()};
     if (!(now == m_look) || m_drawn.isNull()) {
-        QPixmap drawn(now.size * now.pixelRatio);
-        drawn.setDevicePixelRatio(now.pixelRatio);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setFont(now.font);
-        style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
-        painter.end();
-        m_drawn = drawn;
+        m_drawn = drawnPicture(now.size, now.pixelRatio, {}, [&](QPainter &painter) {
+            painter.setFont(now.font);
+            style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+        });
         m_look = now;
     }
     QPainter(this).drawPixmap(0, 0, m_drawn);
@@ -139,15 +151,11 @@ void LineControl::paintEvent(QPaintEvent *)
     // for each look and copied at every later paint.
     const Look now{size(), m_from - pos(), m_to - pos(), m_width, m_colour.rgba(), devicePixelRatioF()};
     if (!(now == m_look) || m_drawn.isNull()) {
-        QPixmap drawn(now.size * now.pixelRatio);
-        drawn.setDevicePixelRatio(now.pixelRatio);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(now.from, now.to);
-        painter.end();
-        m_drawn = drawn;
+        m_drawn = drawnPicture(now.size, now.pixelRatio, {}, [&](QPainter &painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(now.from, now.to);
+        });
         m_look = now;
     }
     p.drawPixmap(0, 0, m_drawn);

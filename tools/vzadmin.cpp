@@ -383,14 +383,15 @@ int cmdShow(QStringList args)
     out() << "Teacher password: " << (UnscrambleText(g.TeacherPassword, 8).isEmpty() ? "none" : "set") << "\n";
     // A class that names no data folder: the games ask for one at their
     // first start, unless the installed configuration gives them one.
-    const ConfiguredData configured = configuredDataFolder(dir);
-    out()
-        << "Data folder: "
-        << (!trimSpaces(g.DataDirSetting).isEmpty() ? trimSpaces(g.DataDirSetting)
-            : configured.folder.isEmpty()
+    QString data = trimSpaces(g.DataDirSetting);
+    if (data.isEmpty()) {
+        const ConfiguredData configured = configuredDataFolder(dir);
+        data =
+            configured.folder.isEmpty()
                 ? QStringLiteral("(set at the first start)")
-                : QStringLiteral("%1 (from %2)").arg(nativePath(configured.folder), nativePath(configured.configFile)))
-        << "\n";
+                : QStringLiteral("%1 (from %2)").arg(nativePath(configured.folder), nativePath(configured.configFile));
+    }
+    out() << "Data folder: " << data << "\n";
     out() << "Users: " << readUsers(dir).join(QStringLiteral(", ")) << "\n";
     const auto slot = [&](const char *program, int k) {
         const ProgramSlot &s = t.ProgramSlot[size_t(k)];
